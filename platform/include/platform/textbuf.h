@@ -1,0 +1,122 @@
+// A text-mode stream buffer over a file descriptor: the platform's rules for text streams.
+//
+// Reading drops every carriage-return byte, and a byte 0x1A ends the input as the end of the
+// file does; nothing after it is read until the buffer is moved back to the start. Reading and
+// writing share one buffer and one position in the file, so a buffer switches direction by
+// writing out what it holds or by giving back what it read ahead. Output is either collected
+// until the buffer is full or, for a terminal, written out at the end of every operation.
+//
+// The per-character paths are inline and cost a pointer comparison in the common case; the
+// slow paths, which talk to the system, live in textbuf.cpp.
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+class textbuf {
+public:
+    static constexpr int end_of_input = -1;
+
+    // The buffer does not own its storage or its descriptor: console buffers live for the whole
+    // run, and a file stream owns both.
+    // Before this buffer asks the system for input, the tied buffer's output is written out.
+    constexpr textbuf(int fd, char* storage, std::size_t capacity,
+                      textbuf* tied = nullptr) noexcept
+        : fd_(fd), base_(storage), capacity_(capacity), tied_(tied) {}
+
+    textbuf(const textbuf&) = delete;
+    textbuf& operator=(const textbuf&) = delete;
+
+    // --- Reading ---------------------------------------------------------------------------
+
+    // The next character without taking it, or end_of_input.
+    int peek() { return next_ < run_end_ ? as_int(*next_) : underflow(); }
+
+    // Takes the next character, or returns end_of_input.
+    int take() { return next_ < run_end_ ? as_int(*next_++) : take_slow(); }
+
+    // --- Writing ---------------------------------------------------------------------------
+
+    // Stores one character; false when it cannot be delivered.
+    bool put(char c) {
+        if (put_next_ < put_end_) {
+            *put_next_++ = c;
+            return true;
+        }
+        return put_slow(c);
+    }
+    bool write(const char* text, std::size_t length);
+
+    // Writes out the pending output; false when that failed now or before.
+    bool sync();
+
+    // Called at the end of every output operation: a terminal receives the text at once.
+    void operation_done() {
+        if (write_through_) {
+            sync();
+        }
+    }
+
+    // Writes bytes at once, after any pending output, bypassing the buffer: for control
+    // sequences that are not part of the program's text.
+    bool write_direct(const char* bytes, std::size_t length);
+
+    // --- Position and descriptor -----------------------------------------------------------
+
+    // Writes out pending output, then moves the shared position to offset 0, ready for reading.
+    bool seek_to_start();
+
+    void flush_tie() {
+        if (tied_ != nullptr) {
+            tied_->sync();
+        }
+    }
+
+    int fd() const noexcept { return fd_; }
+    void attach(int fd) noexcept;
+
+    // The system's reason (an errno value) for the first failed read, and for the first failed
+    // write; 0 while nothing failed.
+    int read_error() const noexcept { return read_error_; }
+    int write_error() const noexcept { return write_error_; }
+
+private:
+    enum class direction : unsigned char { idle, reading, writing };
+
+    static int as_int(char c) noexcept { return static_cast<unsigned char>(c); }
+
+    int underflow();
+    int take_slow();
+    bool put_slow(char c);
+    bool fill();
+    void find_run_end();
+    bool start_writing();
+    void stop_reading();
+    void stop_writing();
+    bool write_out(const char* bytes, std::size_t length);
+
+    int fd_;
+    char* base_;
+    std::size_t capacity_;
+    textbuf* tied_ = nullptr;
+    direction direction_ = direction::idle;
+    bool write_through_ = false;
+    bool mode_known_ = false;
+    bool input_ended_ = false;  // a byte 0x1A was met: no more input
+    int read_error_ = 0;
+    int write_error_ = 0;
+
+    // Reading: the raw bytes read are [base_, data_end_); text ends at text_end_ (before a
+    // 0x1A); next_ runs up to run_end_, the next carriage return or text_end_.
+    char* next_ = nullptr;
+    char* run_end_ = nullptr;
+    char* text_end_ = nullptr;
+    char* data_end_ = nullptr;
+
+    // Writing: pending output is [base_, put_next_), room up to put_end_.
+    char* put_next_ = nullptr;
+    char* put_end_ = nullptr;
+};
+
+}  // namespace platform
