@@ -3,18 +3,27 @@
 #include <curses.h>
 #include <term.h>
 
+#include <cstring>
+
 namespace platform::terminfo {
 
 namespace {
 
-// tputs hands over the expanded capability one byte at a time, to a plain function.
-control_sequence* collecting = nullptr;
-
-int collect_byte(int c) {
-    if (collecting->length < sizeof collecting->bytes) {
-        collecting->bytes[collecting->length++] = static_cast<char>(c);
+// Copies a capability without its padding specifications ("$<50>"): delays that let slow
+// serial terminals keep up, which a terminal emulator would only receive as NUL bytes.
+void copy_without_padding(const char* capability, control_sequence& sequence) {
+    for (const char* c = capability; *c != '\0'; ++c) {
+        if (c[0] == '$' && c[1] == '<') {
+            const char* close = std::strchr(c, '>');
+            if (close != nullptr) {
+                c = close;
+                continue;
+            }
+        }
+        if (sequence.length < sizeof sequence.bytes) {
+            sequence.bytes[sequence.length++] = *c;
+        }
     }
-    return c;
 }
 
 }  // namespace
@@ -26,11 +35,9 @@ bool clear_sequence(int fd, control_sequence& sequence) {
     if (setupterm(nullptr, fd, &status) != OK) {
         return false;
     }
-    char* clear = tigetstr("clear");
+    const char* clear = tigetstr("clear");
     if (clear != nullptr && clear != reinterpret_cast<char*>(-1)) {
-        collecting = &sequence;
-        tputs(clear, lines > 0 ? lines : 1, collect_byte);
-        collecting = nullptr;
+        copy_without_padding(clear, sequence);
     }
     del_curterm(cur_term);
     return true;
