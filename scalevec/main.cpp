@@ -13,7 +13,8 @@ int main() {
     platform::clear_screen();
     vector m;
     vector n = x;
-    cout << "Enter elements of vector m " << "\n";
+    cout << "Enter elements of vector m "
+         << "\n";
     cin >> m;
     cout << "\n";
     cout << "m = " << m << "\n";

@@ -24,7 +24,9 @@ int digit_value(int c, unsigned base) {
     return value >= 0 && static_cast<unsigned>(value) < base ? value : -1;
 }
 
-bool is_octal_digit(int c) { return c >= '0' && c <= '7'; }
+bool is_octal_digit(int c) {
+    return c >= '0' && c <= '7';
+}
 
 }  // namespace
 

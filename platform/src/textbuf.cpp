@@ -57,7 +57,8 @@ bool textbuf::fill() {
         return false;
     }
     data_end_ = base_ + count;
-    auto* end_mark = static_cast<char*>(std::memchr(base_, end_of_text, static_cast<size_t>(count)));
+    auto* end_mark =
+        static_cast<char*>(std::memchr(base_, end_of_text, static_cast<size_t>(count)));
     input_ended_ = end_mark != nullptr;
     text_end_ = input_ended_ ? end_mark : data_end_;
     find_run_end();

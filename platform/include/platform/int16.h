@@ -18,12 +18,12 @@ concept int16_operand = std::integral<T> || std::same_as<T, int16>;
 
 // At least one side is an int16: the other may be any integer.
 template <class A, class B>
-concept int16_operands =
-    int16_operand<A> && int16_operand<B> && (std::same_as<A, int16> || std::same_as<B, int16>);
+concept int16_operands = int16_operand<A> && int16_operand<B> &&
+    (std::same_as<A, int16> || std::same_as<B, int16>);
 }  // namespace detail
 
 class int16 {
-public:
+  public:
     constexpr int16() noexcept = default;
 
     // Any integer converts, keeping its low 16 bits, just as an assignment to a 16-bit int did.
@@ -53,22 +53,16 @@ public:
     // The operators are templates so that int16 * 2 and 2 * int16 pick them over the built-in
     // operators without ambiguity; int16 * int16 is an int16 too, never a promoted int.
     template <class A, class B>
-        requires detail::int16_operands<A, B>
-    friend constexpr int16 operator+(A a, B b) noexcept {
-        return int16(bits(a) + bits(b));
-    }
+    requires detail::int16_operands<A, B>
+    friend constexpr int16 operator+(A a, B b) noexcept { return int16(bits(a) + bits(b)); }
     template <class A, class B>
-        requires detail::int16_operands<A, B>
-    friend constexpr int16 operator-(A a, B b) noexcept {
-        return int16(bits(a) - bits(b));
-    }
+    requires detail::int16_operands<A, B>
+    friend constexpr int16 operator-(A a, B b) noexcept { return int16(bits(a) - bits(b)); }
     template <class A, class B>
-        requires detail::int16_operands<A, B>
-    friend constexpr int16 operator*(A a, B b) noexcept {
-        return int16(bits(a) * bits(b));
-    }
+    requires detail::int16_operands<A, B>
+    friend constexpr int16 operator*(A a, B b) noexcept { return int16(bits(a) * bits(b)); }
 
-private:
+  private:
     // The low 16 bits of an operand, widened so that products of two of them cannot overflow.
     template <class T>
     static constexpr std::uint32_t bits(T value) noexcept {

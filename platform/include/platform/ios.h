@@ -4,7 +4,7 @@
 namespace platform {
 
 class ios {
-public:
+  public:
     enum iostate : unsigned char { goodbit = 0, eofbit = 1, failbit = 2, badbit = 4 };
 
     bool good() const noexcept { return state_ == goodbit; }
@@ -21,10 +21,10 @@ public:
     void setstate(unsigned state) noexcept { state_ = static_cast<iostate>(state_ | state); }
     void clear(iostate state = goodbit) noexcept { state_ = state; }
 
-protected:
+  protected:
     constexpr ios() noexcept = default;
 
-private:
+  private:
     iostate state_ = goodbit;
 };
 

@@ -12,7 +12,7 @@
 namespace platform {
 
 class istream : public ios {
-public:
+  public:
     constexpr explicit istream(textbuf& buffer) noexcept : buffer_(&buffer) {}
 
     // One integer. White space is skipped; the base comes from the prefix ("0x" or "0X"
@@ -38,7 +38,7 @@ public:
 
     textbuf* rdbuf() const noexcept { return buffer_; }
 
-private:
+  private:
     bool skip_white_space();
 
     textbuf* buffer_;

@@ -10,7 +10,7 @@
 namespace platform {
 
 class ostream : public ios {
-public:
+  public:
     constexpr explicit ostream(textbuf& buffer) noexcept : buffer_(&buffer) {}
 
     // A character string, up to its terminating zero byte.
@@ -29,8 +29,7 @@ public:
     // Only the platform's integer has a written form: a wider integer is a mistake that would
     // otherwise print as a character or as a value the program cannot hold.
     template <class T>
-        requires std::is_arithmetic_v<T> && (!std::is_same_v<T, char>)
-    ostream& operator<<(T) = delete;
+    requires std::is_arithmetic_v<T> &&(!std::is_same_v<T, char>)ostream& operator<<(T) = delete;
 
     ostream& put(char c) {
         if (!buffer_->put(c)) {
@@ -43,7 +42,7 @@ public:
 
     textbuf* rdbuf() const noexcept { return buffer_; }
 
-private:
+  private:
     textbuf* buffer_;
 };
 

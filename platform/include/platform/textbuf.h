@@ -15,14 +15,13 @@
 namespace platform {
 
 class textbuf {
-public:
+  public:
     static constexpr int end_of_input = -1;
 
     // The buffer does not own its storage or its descriptor: console buffers live for the whole
     // run, and a file stream owns both.
     // Before this buffer asks the system for input, the tied buffer's output is written out.
-    constexpr textbuf(int fd, char* storage, std::size_t capacity,
-                      textbuf* tied = nullptr) noexcept
+    constexpr textbuf(int fd, char* storage, std::size_t capacity, textbuf* tied = nullptr) noexcept
         : fd_(fd), base_(storage), capacity_(capacity), tied_(tied) {}
 
     textbuf(const textbuf&) = delete;
@@ -81,7 +80,7 @@ public:
     int read_error() const noexcept { return read_error_; }
     int write_error() const noexcept { return write_error_; }
 
-private:
+  private:
     enum class direction : unsigned char { idle, reading, writing };
 
     static int as_int(char c) noexcept { return static_cast<unsigned char>(c); }

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/istream.h"
+#include "text_input.h"
+
+namespace platform {
+namespace {
+
+using testing::read_sizes;
+using testing::text_input;
+
+constexpr int unchanged = 99;  // the value each target holds before its extraction
+constexpr unsigned good = ios::goodbit;
+constexpr unsigned eof = ios::eofbit;
+constexpr unsigned failed = ios::failbit;
+
+struct extraction_case {
+    std::string input;
+    int value;         // the target after one extraction
+    unsigned state;    // the stream's state after it
+    std::string rest;  // what stays unread
+};
+
+const extraction_case cases[] = {
+    // Decimal, and white space before the number.
+    {"42", 42, eof, ""},
+    {"42 7", 42, good, " 7"},
+    {" \t\n\v\f\r17x", 17, good, "x"},
+    {"12abc", 12, good, "abc"},
+    {"3.7", 3, good, ".7"},
+    {"1,2", 1, good, ",2"},
+    // One sign, and the number right after it.
+    {"+5", 5, eof, ""},
+    {"-5,", -5, good, ","},
+    {"- 5", unchanged, failed, " 5"},
+    {"+-5", unchanged, failed, "-5"},
+    {"-", unchanged, eof | failed, ""},
+    {"-0", 0, eof, ""},
+    // Hexadecimal.
+    {"0x1A", 26, eof, ""},
+    {"0X1f ", 31, good, " "},
+    {"-0x10", -16, eof, ""},
+    {"0xg", unchanged, failed, "g"},
+    {"0x 5", unchanged, failed, " 5"},
+    {"0x", unchanged, eof | failed, ""},
+    {"0xFFFF", -1, eof, ""},
+    {"0x10000", 0, eof, ""},
+    // Octal.
+    {"017", 15, eof, ""},
+    {"0178", 15, good, "8"},
+    {"00", 0, eof, ""},
+    {"0177777", -1, eof, ""},
+    // A zero followed by anything else is the number 0; the next character stays unread.
+    {"0", 0, eof, ""},
+    {"08", 0, good, "8"},
+    {"09 1", 0, good, "9 1"},
+    {"0 1", 0, good, " 1"},
+    {"0-1", 0, good, "-1"},
+    {"0a", 0, good, "a"},
+    // Values beyond 16 bits wrap modulo 65536 without an error.
+    {"70000", 4464, eof, ""},
+    {"-70000", -4464, eof, ""},
+    {"99999", -31073, eof, ""},
+    {"32768", -32768, eof, ""},
+    {"65535", -1, eof, ""},
+    {"65536", 0, eof, ""},
+    {"-32769", 32767, eof, ""},
+    {std::string(5000, '9'), -1, eof, ""},  // 10^5000 - 1 is -1 modulo 65536
+    // Nothing that begins a number.
+    {"abc", unchanged, failed, "abc"},
+    {"", unchanged, eof | failed, ""},
+    {"  \n\n ", unchanged, eof | failed, ""},
+    {std::string("\0"
+                 "5",
+                 2),
+     unchanged, failed,
+     std::string("\0"
+                 "5",
+                 2)},
+    {"\xff"
+     "5",
+     unchanged, failed,
+     "\xff"
+     "5"},
+    // Text mode: carriage returns vanish and 0x1A ends the input for good.
+    {"1\r2", 12, eof, ""},
+    {"\r\n-\r7", -7, eof, ""},
+    {"1\x1a"
+     "2",
+     1, eof, ""},
+    {"\x1a"
+     "5",
+     unchanged, eof | failed, ""},
+};
+
+TEST(IntegerExtraction, ReadsOneNumberByTheConsoleRules) {
+    for (const auto& c : cases) {
+        for (std::size_t read_size : read_sizes) {
+            SCOPED_TRACE("input \"" + c.input.substr(0, 20) + "\", reads of " +
+                         std::to_string(read_size));
+            text_input input(c.input, read_size);
+            int16 target = unchanged;
+            input.stream() >> target;
+            EXPECT_EQ(target, c.value);
+            EXPECT_EQ(input.stream().rdstate(), c.state);
+            EXPECT_EQ(input.rest(), c.rest);
+        }
+    }
+}
+
+TEST(IntegerExtraction, DigitsWithoutLimitFoldAsTheyCome) {
+    // A megabyte of digits, in a buffer much smaller than the number.
+    std::string digits(1 << 20, '7');
+    int expected = 0;
+    for (char digit : digits) {
+        expected = (expected * 10 + (digit - '0')) % 65536;
+    }
+    text_input input(digits + " 3", 4096);
+    int16 first = unchanged;
+    int16 second = unchanged;
+    input.stream() >> first >> second;
+    EXPECT_EQ(first, int16(expected));
+    EXPECT_EQ(second, 3);
+}
+
+TEST(IntegerExtraction, AfterAFailureNothingIsRead) {
+    text_input input("x 1 2", 3);
+    int16 a = unchanged;
+    int16 b = unchanged;
+    input.stream() >> a >> b;
+    EXPECT_EQ(a, unchanged);
+    EXPECT_EQ(b, unchanged);
+    EXPECT_EQ(input.stream().rdstate(), failed);
+    EXPECT_EQ(input.rest(), "x 1 2");
+}
+
+TEST(IntegerExtraction, TheEndRightAfterADigitFailsOnlyTheNextExtraction) {
+    text_input input("1 2", 1);
+    int16 values[3] = {unchanged, unchanged, unchanged};
+    input.stream() >> values[0] >> values[1];
+    EXPECT_FALSE(input.stream().fail());
+    input.stream() >> values[2];
+    EXPECT_EQ(values[0], 1);
+    EXPECT_EQ(values[1], 2);
+    EXPECT_EQ(values[2], unchanged);
+    EXPECT_EQ(input.stream().rdstate(), eof | failed);
+}
+
+}  // namespace
+}  // namespace platform

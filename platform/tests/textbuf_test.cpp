@@ -1,0 +1,166 @@
+#include "platform/textbuf.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// An anonymous file to read from and write to, with its content inspected directly.
+class scratch_file {
+  public:
+    explicit scratch_file(const std::string& content = "") : fd_(::memfd_create("scratch", 0)) {
+        EXPECT_EQ(::write(fd_, content.data(), content.size()),
+                  static_cast<ssize_t>(content.size()));
+        ::lseek(fd_, 0, SEEK_SET);
+    }
+    scratch_file(const scratch_file&) = delete;
+    scratch_file& operator=(const scratch_file&) = delete;
+    ~scratch_file() { ::close(fd_); }
+
+    int fd() const { return fd_; }
+    std::string content() const {
+        std::string bytes(4096, '\0');
+        const ssize_t count = ::pread(fd_, bytes.data(), bytes.size(), 0);
+        bytes.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+        return bytes;
+    }
+
+  private:
+    int fd_;
+};
+
+std::string read_all(textbuf& buffer) {
+    std::string text;
+    for (int c = buffer.take(); c != textbuf::end_of_input; c = buffer.take()) {
+        text += static_cast<char>(c);
+    }
+    return text;
+}
+
+TEST(TextMode, CarriageReturnsAreDroppedWhereverTheyStand) {
+    for (std::size_t capacity : {1UL, 2UL, 5UL, 512UL}) {
+        scratch_file file("a\r\nb\r\r\nc\r");
+        std::vector<char> storage(capacity);
+        textbuf buffer(file.fd(), storage.data(), storage.size());
+        EXPECT_EQ(read_all(buffer), "a\nb\nc") << "capacity " << capacity;
+    }
+}
+
+TEST(TextMode, AByte0x1AEndsTheInputForGood) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    char storage[64];
+    textbuf buffer(ends[0], storage, sizeof storage);
+    ASSERT_EQ(::write(ends[1],
+                      "ab\x1a"
+                      "cd",
+                      5),
+              5);
+    EXPECT_EQ(read_all(buffer), "ab");
+    ASSERT_EQ(::write(ends[1], "more", 4), 4);
+    EXPECT_EQ(buffer.take(), textbuf::end_of_input);  // never read again
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+TEST(Output, IsCollectedUntilTheBufferIsFull) {
+    scratch_file file;
+    char storage[512];
+    textbuf buffer(file.fd(), storage, sizeof storage);
+    for (int i = 0; i < 512; ++i) {
+        buffer.put('x');
+        buffer.operation_done();
+    }
+    EXPECT_EQ(file.content(), "");
+    buffer.put('y');
+    EXPECT_EQ(file.content(), std::string(512, 'x'));
+    EXPECT_TRUE(buffer.sync());
+    EXPECT_EQ(file.content(), std::string(512, 'x') + "y");
+}
+
+TEST(Output, ATerminalReceivesTextAtTheEndOfEveryOperation) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    char storage[512];
+    textbuf buffer(slave, storage, sizeof storage);
+    buffer.write("hi", 2);
+    buffer.operation_done();
+    char received[8] = {};
+    EXPECT_EQ(::read(master, received, sizeof received), 2);
+    EXPECT_STREQ(received, "hi");
+    ::close(slave);
+    ::close(master);
+}
+
+TEST(SharedPosition, WritingThenReadingBackFromTheStart) {
+    scratch_file file("abcdef");
+    char storage[512];
+    textbuf buffer(file.fd(), storage, sizeof storage);
+    buffer.write("xy", 2);
+    EXPECT_EQ(file.content(), "abcdef");  // still in the buffer
+    EXPECT_TRUE(buffer.seek_to_start());
+    EXPECT_EQ(file.content(), "xycdef");
+    EXPECT_EQ(read_all(buffer), "xycdef");
+}
+
+TEST(SharedPosition, WritingAfterReadingGoesOnWhereTheReadingStopped) {
+    scratch_file file("abcdef");
+    char storage[512];
+    textbuf buffer(file.fd(), storage, sizeof storage);
+    EXPECT_EQ(buffer.take(), 'a');
+    EXPECT_EQ(buffer.take(), 'b');
+    buffer.put('Z');
+    EXPECT_EQ(buffer.take(), 'd');  // switching back writes the Z out first
+    EXPECT_EQ(file.content(), "abZdef");
+}
+
+TEST(Tie, PendingOutputIsWrittenBeforeInputIsRead) {
+    scratch_file prompt_file;
+    scratch_file input_file("1");
+    char out_storage[512];
+    char in_storage[512];
+    textbuf output(prompt_file.fd(), out_storage, sizeof out_storage);
+    textbuf input(input_file.fd(), in_storage, sizeof in_storage, &output);
+    output.write("prompt", 6);
+    EXPECT_EQ(prompt_file.content(), "");
+    EXPECT_EQ(input.take(), '1');
+    EXPECT_EQ(prompt_file.content(), "prompt");
+}
+
+TEST(Failures, AFailedWriteIsRememberedAndTheRestIsDropped) {
+    const int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    char storage[4];
+    textbuf buffer(full, storage, sizeof storage);
+    buffer.write("abc", 3);
+    EXPECT_FALSE(buffer.sync());
+    EXPECT_EQ(buffer.write_error(), ENOSPC);
+    EXPECT_FALSE(buffer.write_direct("d", 1));
+    EXPECT_FALSE(buffer.sync());
+    ::close(full);
+}
+
+TEST(Failures, AFailedReadIsTheEndOfInputAndIsRemembered) {
+    const int directory = ::open("/", O_RDONLY);
+    ASSERT_GE(directory, 0);
+    char storage[16];
+    textbuf buffer(directory, storage, sizeof storage);
+    EXPECT_EQ(buffer.take(), textbuf::end_of_input);
+    EXPECT_EQ(buffer.read_error(), EISDIR);
+    ::close(directory);
+}
+
+}  // namespace
+}  // namespace platform
