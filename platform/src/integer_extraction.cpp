@@ -11,17 +11,29 @@ namespace {
 
 constexpr int end_of_input = textbuf::end_of_input;
 
-// The value of c as a digit of base, or -1 when it is none.
+// The value of c as a digit of base, or -1 when it is none. Decimal digits, the common case,
+// cost one comparison.
 int digit_value(int c, unsigned base) {
-    int value = -1;
-    if (c >= '0' && c <= '9') {
-        value = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-        value = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-        value = c - 'A' + 10;
+    auto value = static_cast<unsigned>(c - '0');
+    if (value >= 10) {
+        const auto letter = static_cast<unsigned>((c | 0x20) - 'a');  // either case
+        value = letter < 6 ? letter + 10 : base;
     }
-    return value >= 0 && static_cast<unsigned>(value) < base ? value : -1;
+    return value < base ? static_cast<int>(value) : -1;
+}
+
+// Takes the digits of a number, the first of which is c, and leaves c at the first character
+// after them. Only the low 16 bits of the number matter, so the value is folded as it grows;
+// the base is a constant so that the multiplication is cheap on this per-character path.
+template <unsigned base>
+std::uint32_t fold_digits(textbuf& buffer, int& c) {
+    std::uint32_t folded = 0;
+    for (int digit = digit_value(c, base); digit >= 0; digit = digit_value(c, base)) {
+        folded = (folded * base + static_cast<std::uint32_t>(digit)) & 0xFFFFu;
+        buffer.take();
+        c = buffer.peek();
+    }
+    return folded;
 }
 
 bool is_octal_digit(int c) {
@@ -67,19 +79,13 @@ istream& istream::operator>>(int16& value) {
         }
     }
 
-    int digit = digit_value(c, base);
-    if (digit < 0) {
+    if (digit_value(c, base) < 0) {
         setstate(c == end_of_input ? eofbit | failbit : failbit);
         return *this;
     }
-    // Only the low 16 bits of the number matter, so the sum is folded as it grows.
-    std::uint32_t folded = 0;
-    do {
-        folded = (folded * base + static_cast<std::uint32_t>(digit)) & 0xFFFFu;
-        buffer_->take();
-        c = buffer_->peek();
-        digit = digit_value(c, base);
-    } while (digit >= 0);
+    const std::uint32_t folded = base == 10   ? fold_digits<10>(*buffer_, c)
+                                 : base == 16 ? fold_digits<16>(*buffer_, c)
+                                              : fold_digits<8>(*buffer_, c);
     if (c == end_of_input) {
         setstate(eofbit);
     }

@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""Integer extraction through cin: scalevec reading a 64 MiB decimal number, against a tight C
+loop that folds the same digits, and scalevec's peak memory on that input against "1 2 3".
+
+Run after a release build: bench/integer_extraction.py [build folder]
+Goals: at most 2x the C loop's time; at most 4 MiB more peak memory than the short input.
+"""
+
+import os
+import sys
+import tempfile
+
+from benchlib import compile_c, default_build_dir, median_time
+
+SIZE = 64 << 20
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else default_build_dir()
+    scalevec = os.path.join(build, "scalevec", "scalevec")
+    here = os.path.dirname(os.path.abspath(__file__))
+    with tempfile.TemporaryDirectory() as work:
+        big = os.path.join(work, "digits")
+        with open(big, "wb") as f:
+            for _ in range(SIZE // (1 << 20)):
+                f.write(b"1234567890" * ((1 << 20) // 10) + b"1234")
+            f.write(b"\n")
+        small = os.path.join(work, "small")
+        with open(small, "wb") as f:
+            f.write(b"1 2 3\n")
+        fold = compile_c(os.path.join(here, "reference", "fold_digits.c"),
+                         os.path.join(work, "fold_digits"))
+
+        c_time, _ = median_time([fold], stdin_path=big)
+        ours, ours_memory = median_time([scalevec], stdin_path=big)
+        _, small_memory = median_time([scalevec], stdin_path=small)
+
+    ratio = ours / c_time
+    extra = ours_memory - small_memory
+    print(f"C loop folding 64 MiB of digits:  {c_time * 1000:8.1f} ms")
+    print(f"scalevec reading them through cin: {ours * 1000:8.1f} ms  ({ratio:.2f}x, goal <= 2x)")
+    print(f"peak memory: {ours_memory} KiB on 64 MiB, {small_memory} KiB on \"1 2 3\" "
+          f"({extra} KiB more, goal < 4096)")
+    return 0 if ratio <= 2 and extra < 4096 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
