@@ -1,0 +1,13 @@
+# demo_program(<name> <source>...): one of the console programs. Builds the executable against
+# the platform, installs it with its manual page <name>.1, and has the tests run the sample
+# sessions of its learner's guide, README.md, against it.
+function(demo_program name)
+    add_executable(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE platform::platform demos_warnings)
+    install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${name}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    set_property(GLOBAL APPEND PROPERTY DEMO_PROGRAMS ${name})
+    if(DEMOS_TESTS)
+        add_guide_test(${name})
+    endif()
+endfunction()
