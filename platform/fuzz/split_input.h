@@ -1,0 +1,93 @@
+// Fuzz input delivered to a stream in pieces of arbitrary sizes.
+//
+// The first byte of the fuzz input chooses where the rest is cut; every piece then arrives as
+// one read, through a socket that keeps the pieces apart, so that a reader meets the input
+// split exactly as a pipe or a terminal might split it.
+#pragma once
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/istream.h"
+#include "platform/textbuf.h"
+
+namespace platform::fuzzing {
+
+// Bytes beyond this are left out, so that every piece fits into the socket at once.
+constexpr std::size_t max_input = 4096;
+
+// A stream over some bytes, cut into pieces by a seed (0: one piece).
+class split_input {
+  public:
+    split_input(std::string_view bytes, std::uint8_t seed) : fd_(deliver(bytes, seed)) {}
+    split_input(const split_input&) = delete;
+    split_input& operator=(const split_input&) = delete;
+    ~split_input() { ::close(fd_); }
+
+    textbuf& buffer() { return buffer_; }
+    istream& stream() { return stream_; }
+
+  private:
+    // Sends the pieces into a socket and returns its reading end.
+    static int deliver(std::string_view bytes, std::uint8_t seed) {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0) {
+            std::abort();
+        }
+        std::uint32_t state = seed;
+        while (!bytes.empty()) {
+            std::size_t piece = bytes.size();
+            if (seed != 0) {
+                state = state * 1103515245u + 12345u;
+                piece = std::min<std::size_t>(piece, 1 + (state >> 16) % 7);
+            }
+            if (::write(ends[1], bytes.data(), piece) != static_cast<ssize_t>(piece)) {
+                std::abort();
+            }
+            bytes.remove_prefix(piece);
+        }
+        ::close(ends[1]);
+        return ends[0];
+    }
+
+    int fd_;
+    std::vector<char> storage_ = std::vector<char>(max_input);
+    textbuf buffer_{fd_, storage_.data(), storage_.size()};
+    istream stream_{buffer_};
+};
+
+// What a text stream must deliver for these bytes: every carriage return dropped, and nothing
+// from the first byte 0x1A on.
+inline std::string as_text(std::string_view bytes) {
+    std::string text;
+    for (char c : bytes) {
+        if (c == '\x1a') {
+            break;
+        }
+        if (c != '\r') {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// Splits a fuzz input into the seed and the bytes.
+struct fuzz_input {
+    std::uint8_t seed;
+    std::string_view bytes;
+};
+inline fuzz_input take_seed(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return {0, {}};
+    }
+    const std::size_t length = std::min(size - 1, max_input);
+    return {data[0], {reinterpret_cast<const char*>(data + 1), length}};
+}
+
+}  // namespace platform::fuzzing
