@@ -1,0 +1,42 @@
+"""strjoin on a real pseudo-terminal: the cleared screen, the whole report during the key wait,
+the key that ends it, and the terminal's settings afterwards."""
+
+import unittest
+
+from demo_testing import TerminalSession, clear_sequence, fresh_folder, program
+
+STRJOIN = program("strjoin")
+# The terminal turns each line feed into a carriage return and a line feed.
+SCREEN = (b"\r\nt1 = Mirvex "
+          b"\r\nt2 = BCA "
+          b"\r\nt3 = Mirvex BCA College"
+          b"\r\n\r\n\r\n"
+          b"\"Mirvex \" smaller than \"Mirvex BCA College\"\r\n")
+
+
+class OnATerminal(unittest.TestCase):
+    def start_and_wait_for_key_mode(self):
+        folder = self.enterContext(fresh_folder())
+        session = self.enterContext(TerminalSession(STRJOIN, folder, term="xterm"))
+        session.wait_for_key_mode()
+        session.drain()
+        return session
+
+    def test_the_cleared_screen_then_the_whole_report_during_the_key_wait(self):
+        session = self.start_and_wait_for_key_mode()
+        self.assertEqual(session.screen, clear_sequence("xterm") + SCREEN)
+        self.assertTrue(session.is_running_after(0.3), "the program must wait for a key")
+        session.type(b"k")
+        self.assertEqual(session.wait(), 0)
+        self.assertEqual(session.screen, clear_sequence("xterm") + SCREEN, "the key is not echoed")
+
+    def test_ctrl_c_is_a_key_that_ends_the_wait_with_status_0(self):
+        session = self.start_and_wait_for_key_mode()
+        session.type(b"\x03")
+        self.assertEqual(session.wait(), 0)
+        self.assertEqual(session.unread_input(), b"")
+        self.assertEqual(session.settings_now(), session.settings_before)
+
+
+if __name__ == "__main__":
+    unittest.main()
