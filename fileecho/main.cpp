@@ -22,8 +22,7 @@ int main() {
     int16 i;
     char ch;
 
-    cout << "Enter a string"
-         << "\n";
+    cout << "Enter a string" << "\n";
     cin >> string;
     len = std::strlen(string);
     file.open("TEXT", ios::in | ios::out);
@@ -31,11 +30,8 @@ int main() {
         file.put(string[i]);
     }
     file.seekg(0);
-    while (file) {
-        file.get(ch);
-        if (file) {
-            cout << ch;
-        }
+    while (file.get(ch)) {
+        cout << ch;
     }
 
     // A file that could not be opened, written or read is no success.
