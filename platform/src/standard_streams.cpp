@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/iostream.h"
+#include "platform/system_error.h"
 #include "system_io.h"
 
 namespace platform {
@@ -58,6 +59,11 @@ struct end_of_run_check {
 
 constinit istream cin{input_buffer};
 constinit ostream cout{output_buffer};
+
+void report_system_error(const char* subject, int error) {
+    output_buffer.sync();  // the transcript so far comes before the message
+    report(subject, error);
+}
 
 namespace {
 constinit end_of_run_check check_at_end;

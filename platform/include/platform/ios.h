@@ -1,4 +1,5 @@
-// The state that every console and file stream carries: good, end of input, failed, bad.
+// The state that every console and file stream carries: good, end of input, failed, bad; and
+// the modes in which a file stream opens its file.
 #pragma once
 
 namespace platform {
@@ -6,6 +7,10 @@ namespace platform {
 class ios {
   public:
     enum iostate : unsigned char { goodbit = 0, eofbit = 1, failbit = 2, badbit = 4 };
+
+    // Combined with |: ios::in | ios::out reads and writes the same file. A file opened for
+    // writing is created when absent; it is never truncated and never appended to.
+    enum open_mode : unsigned char { in = 1, out = 2 };
 
     bool good() const noexcept { return state_ == goodbit; }
     bool eof() const noexcept { return (state_ & eofbit) != 0; }

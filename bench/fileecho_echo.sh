@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# fileecho echoing a 64 MiB "TEXT" to a file, against the reference loop (reference_echo.c):
+# the goal is at most 1.25 times the reference's time. Best of several runs each.
+#
+#   bench/fileecho_echo.sh [build dir, default build/release] [runs, default 7]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+runs=${2:-7}
+out=bench/out
+mkdir -p "$out"
+
+cc -O2 -o "$out/reference_echo" bench/reference_echo.c
+fileecho=$(realpath "$build/fileecho/fileecho")
+reference=$(realpath "$out/reference_echo")
+
+# Lines of text ending in CR LF, so that both drop carriage returns; the word typed is the
+# file's first character, so every run sees the same content.
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+python3 - "$folder/TEXT" <<'PY'
+import sys
+line = b"the quick brown fox jumps over the lazy dog 0123456789\r\n"
+size = 64 << 20
+with open(sys.argv[1], "wb") as text:
+    text.write((line * (size // len(line) + 1))[:size])
+PY
+printf 't\n' > "$folder/typed"
+
+best() {  # best time of $runs runs of: measure.py args...
+    local best=""
+    for _ in $(seq "$runs"); do
+        local seconds
+        seconds=$(python3 bench/measure.py --cwd "$folder" --output "$folder/echo" "$@" | cut -d' ' -f1)
+        best=$(python3 -c "print(min(float(x) for x in '$best $seconds'.split()))")
+    done
+    echo "$best"
+}
+
+reference_time=$(best -- "$reference" TEXT)
+fileecho_time=$(best --input "$folder/typed" -- "$fileecho")
+cmp <(tail -c +16 "$folder/echo") <(tr -d '\r' < "$folder/TEXT") || {
+    echo "fileecho's echo differs from the file" >&2
+    exit 1
+}
+python3 - "$reference_time" "$fileecho_time" <<'PY'
+import sys
+reference, fileecho = map(float, sys.argv[1:])
+ratio = fileecho / reference
+print(f"reference loop {reference:.3f} s, fileecho {fileecho:.3f} s: {ratio:.2f}x (goal <= 1.25x)")
+sys.exit(0 if ratio <= 1.25 else 1)
+PY

@@ -1,0 +1,219 @@
+"""fileecho run as a user would, with piped input in a fresh folder: what it echoes, what
+"TEXT" holds before and after, the bits of a "TEXT" it creates, and every way the file can
+fail."""
+
+import os
+import pwd
+import stat
+import subprocess
+import time
+import unittest
+
+from demo_testing import CLOSED, fresh_folder, program, run
+
+FILEECHO = program("fileecho")
+PROMPT = b"Enter a string\n"
+LONG = bytes(range(ord("a"), ord("z") + 1)) * 4  # 104 characters, no two neighbours alike
+
+# "TEXT" before (None: absent), typed input, "TEXT" after; the echo is "TEXT" after read as
+# text: carriage returns skipped, ending before the first 0x1A.
+CASES = [
+    (None, b"hello\n", b"hello"),
+    (b"elephant", b"cat\n", b"catphant"),
+    (b"cat", b"elephant\n", b"elephant"),
+    (None, b"  two words\n", b"two"),
+    (None, b"\n\n \t\t\n  word\n", b"word"),
+    (None, b"", b""),
+    (None, b" \n\t\n", b""),
+    (b"kept", b"", b"kept"),
+    (b"last", b"word", b"word"),
+    (None, LONG[:79] + b"\n", LONG[:79]),
+    (b"x" * 90, LONG[:80] + b"\n", LONG[:79] + b"x" * 11),  # cut at 79 characters
+    (None, LONG + b"\n", LONG[:79]),
+    (b"old bytes", b"a\xffb\n", b"a\xffb bytes"),
+    (b"abc\r\ndef\r\n", b"xy\n", b"xyc\r\ndef\r\n"),
+    (b"abc\x1adef\r\n", b"xy\n", b"xyc\x1adef\r\n"),
+    (b"tail", b"\x1a", b"tail"),
+    (b"1234", b"ab\r\n", b"ab34"),
+    (b"1234", b"a\rb\x1acd\n", b"ab34"),
+]
+
+
+def echo_of(content):
+    return content.split(b"\x1a", 1)[0].replace(b"\r", b"")
+
+
+def permission_bits(path):
+    return stat.S_IMODE(os.stat(path).st_mode)
+
+
+class Echo(unittest.TestCase):
+    def run_in_folder(self, before, typed, umask=0o022):
+        folder = self.enterContext(fresh_folder())
+        text = os.path.join(folder, "TEXT")
+        if before is not None:
+            with open(text, "wb") as file:
+                file.write(before)
+            os.chmod(text, 0o640)
+        inode = os.stat(text).st_ino if before is not None else None
+        saved = os.umask(umask)
+        try:
+            result = run(FILEECHO, typed, cwd=folder)
+        finally:
+            os.umask(saved)
+        with open(text, "rb") as file:
+            after = file.read()
+        return result, after, os.stat(text), inode
+
+    def test_every_row_of_the_table(self):
+        for before, typed, after in CASES:
+            with self.subTest(before=before, typed=typed):
+                result, content, status, inode = self.run_in_folder(before, typed)
+                self.assertEqual(result.stdout, PROMPT + echo_of(after))
+                self.assertEqual(content, after)
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, 0)
+                if before is None:
+                    self.assertEqual(stat.S_IMODE(status.st_mode), 0o600)
+                else:
+                    self.assertEqual(status.st_ino, inode, "TEXT is the same file, not a new one")
+                    self.assertEqual(stat.S_IMODE(status.st_mode), 0o640)
+
+    def test_a_created_file_is_read_and_write_for_the_owner_whatever_the_umask(self):
+        for umask in (0o000, 0o022, 0o077, 0o277, 0o777):
+            with self.subTest(umask=oct(umask)):
+                result, content, status, _ = self.run_in_folder(None, b"word\n", umask)
+                self.assertEqual(result.stdout, PROMPT + b"word")
+                self.assertEqual(stat.S_IMODE(status.st_mode), 0o600)
+                self.assertTrue(stat.S_ISREG(status.st_mode))
+
+    def test_runs_one_after_another_keep_the_older_bytes(self):
+        with fresh_folder() as folder:
+            for typed, echo in [(b"elephant\n", b"elephant"), (b"cat\n", b"catphant"),
+                                (b"\n", b"catphant"), (b"ox\n", b"oxtphant")]:
+                result = run(FILEECHO, typed, cwd=folder)
+                self.assertEqual(result.stdout, PROMPT + echo)
+
+    def test_a_large_file_is_echoed_whole(self):
+        before = b"line of text\r\n" * 100000
+        result, content, _, _ = self.run_in_folder(before, b"LINE\n")
+        self.assertEqual(content, b"LINE" + before[4:])
+        self.assertEqual(result.stdout, PROMPT + echo_of(content))
+
+
+class Pipes(unittest.TestCase):
+    def test_the_prompt_reaches_the_reader_before_the_program_waits(self):
+        with fresh_folder() as folder:
+            process = subprocess.Popen([FILEECHO], cwd=folder, stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE)
+            try:
+                self.assertEqual(process.stdout.read(len(PROMPT)), PROMPT)
+                process.stdin.write(b"\n  \n")
+                process.stdin.flush()
+                time.sleep(0.1)
+                self.assertIsNone(process.poll(), "blank lines do not end the wait for a word")
+                self.assertFalse(os.path.exists(os.path.join(folder, "TEXT")))
+                out, _ = process.communicate(b"word\n", timeout=10)
+                self.assertEqual(out, b"word")
+                self.assertEqual(process.returncode, 0)
+            finally:
+                process.kill()
+                process.wait()
+
+
+def as_unprivileged_user():
+    """A way to run the program as a user that the file's bits bind, or None."""
+    if os.geteuid() != 0:
+        return lambda: None
+    try:
+        nobody = pwd.getpwnam("nobody")
+    except KeyError:
+        return None
+
+    def switch():
+        os.setgroups([])
+        os.setgid(nobody.pw_gid)
+        os.setuid(nobody.pw_uid)
+    return switch
+
+
+class FileFaults(unittest.TestCase):
+    """Each fault ends with the transcript up to that point, one line naming the file and the
+    system's reason, status 1, and "TEXT" exactly as it was."""
+
+    def assert_reported(self, result, reason):
+        self.assertEqual(result.stdout, PROMPT)
+        self.assertEqual(result.stderr, b"fileecho: TEXT: " + reason + b"\n")
+        self.assertEqual(result.returncode, 1)
+
+    def test_a_folder_named_text(self):
+        with fresh_folder() as folder:
+            os.mkdir(os.path.join(folder, "TEXT"))
+            result = run(FILEECHO, b"word\n", cwd=folder)
+            self.assert_reported(result, b"Is a directory")
+            self.assertEqual(os.listdir(os.path.join(folder, "TEXT")), [])
+
+    def test_a_full_disk(self):
+        with fresh_folder() as folder:
+            os.symlink("/dev/full", os.path.join(folder, "TEXT"))
+            result = run(FILEECHO, b"word\n", cwd=folder)
+            self.assert_reported(result, b"No space left on device")
+
+    def test_a_text_that_cannot_be_moved_in(self):
+        with fresh_folder() as folder:
+            os.mkfifo(os.path.join(folder, "TEXT"))
+            result = run(FILEECHO, b"word\n", cwd=folder)
+            self.assert_reported(result, b"Illegal seek")
+
+    def test_a_text_that_cannot_be_read(self):
+        # The program's own memory: it opens for reading and writing, but offset 0 is no
+        # address, so the first read fails (and nothing is written for an empty word).
+        with fresh_folder() as folder:
+            os.symlink("/proc/self/mem", os.path.join(folder, "TEXT"))
+            result = run(FILEECHO, b"", cwd=folder)
+            self.assert_reported(result, b"Input/output error")
+
+    def test_a_read_only_text(self):
+        switch = as_unprivileged_user()
+        if switch is None:
+            self.skipTest("no unprivileged user to run as, and root may write a read-only file")
+        with fresh_folder() as folder:
+            os.chmod(folder, 0o777)
+            text = os.path.join(folder, "TEXT")
+            with open(text, "wb") as file:
+                file.write(b"elephant")
+            os.chmod(text, 0o444)
+            try:
+                process = subprocess.run([FILEECHO], cwd=folder, input=b"cat\n",
+                                         capture_output=True, preexec_fn=switch, timeout=10)
+            except (PermissionError, subprocess.SubprocessError) as error:
+                self.skipTest(f"cannot run the program as an unprivileged user: {error}")
+            self.assert_reported(process, b"Permission denied")
+            with open(text, "rb") as file:
+                self.assertEqual(file.read(), b"elephant")
+            self.assertEqual(permission_bits(text), 0o444)
+
+
+class OutputFaults(unittest.TestCase):
+    def test_with_standard_output_closed_the_file_gets_only_the_word(self):
+        with fresh_folder() as folder:
+            text = os.path.join(folder, "TEXT")
+            with open(text, "wb") as file:
+                file.write(b"elephant")
+            result = run(FILEECHO, b"cat\n", cwd=folder, stdout=CLOSED)
+            self.assertEqual(result.stderr, b"fileecho: write error: Bad file descriptor\n")
+            self.assertEqual(result.returncode, 1)
+            with open(text, "rb") as file:
+                self.assertEqual(file.read(), b"catphant")
+
+    def test_a_full_standard_output_is_reported_and_the_file_still_written(self):
+        with fresh_folder() as folder:
+            result = run(FILEECHO, b"cat\n", cwd=folder, stdout="/dev/full")
+            self.assertEqual(result.stderr, b"fileecho: write error: No space left on device\n")
+            self.assertEqual(result.returncode, 1)
+            with open(os.path.join(folder, "TEXT"), "rb") as file:
+                self.assertEqual(file.read(), b"cat")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,230 @@
+// The file stream: opening without harm to existing files, the shared position of reading
+// and writing, the text rules on reading, and every failure named by the system's reason.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <platform/fstream.h>
+
+#include "piped_text.h"
+
+namespace platform::testing {
+namespace {
+
+class FileStream : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/fstream-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override {
+        const std::string command = "rm -rf '" + folder_ + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+
+    std::string path(const char* name = "TEXT") const { return folder_ + "/" + name; }
+
+    void make_file(const std::string& bytes, mode_t mode = 0644) const {
+        std::ofstream(path(), std::ios::binary) << bytes;
+        ASSERT_EQ(::chmod(path().c_str(), mode), 0);
+    }
+    std::string file_bytes() const {
+        std::ifstream file(path(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+    mode_t permission_bits() const {
+        struct stat status {};
+        EXPECT_EQ(::stat(path().c_str(), &status), 0);
+        return status.st_mode & 07777;
+    }
+
+    // Every character get delivers, until it delivers none.
+    static std::string read_all(fstream& file) {
+        std::string text;
+        char ch = 0;
+        while (file.get(ch)) {
+            text += ch;
+        }
+        return text;
+    }
+
+    static void put_all(fstream& file, const std::string& text) {
+        for (const char c : text) {
+            file.put(c);
+        }
+    }
+
+private:
+    std::string folder_;
+};
+
+TEST_F(FileStream, StoresAWordOverTheStartAndEchoesTheWholeText) {
+    struct row {
+        std::string before, word, after, echo;
+    };
+    const row rows[] = {
+        {"elephant", "cat", "catphant", "catphant"},
+        {"cat", "elephant", "elephant", "elephant"},
+        {"abc", "", "abc", "abc"},
+        {"", "", "", ""},
+        {"abc\r\ndef\r\n", "xy", "xyc\r\ndef\r\n", "xyc\ndef\n"},
+        {"ab\x1a tail", "x", "xb\x1a tail", "xb"},
+        {"old", "\x1a\xff",
+         "\x1a\xff"
+         "d",
+         ""},
+        {std::string(100000, 'o') + "\r\n", "new", "new" + std::string(99997, 'o') + "\r\n",
+         "new" + std::string(99997, 'o') + "\n"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE("before \"" + r.before.substr(0, 20) + "\", word \"" + r.word + "\"");
+        make_file(r.before);
+        fstream file;
+        file.open(path().c_str(), ios::in | ios::out);
+        put_all(file, r.word);
+        EXPECT_TRUE(file.seekg(0));
+        EXPECT_EQ(read_all(file), r.echo);
+        EXPECT_EQ(state_of(file), "eof fail");
+        EXPECT_EQ(file.error(), 0);
+        file.close();
+        EXPECT_EQ(file_bytes(), r.after);
+    }
+}
+
+TEST_F(FileStream, CreatesAMissingFileWithItsProtectionWhateverTheUmask) {
+    for (const mode_t mask : {00000u, 00022u, 00077u, 00277u}) {
+        SCOPED_TRACE(mask);
+        const mode_t saved = ::umask(mask);
+        {
+            fstream file;
+            file.open(path().c_str(), ios::in | ios::out);
+            EXPECT_TRUE(file.is_open());
+        }
+        ::umask(saved);
+        EXPECT_EQ(permission_bits(), 0600u);
+        EXPECT_EQ(file_bytes(), "");
+        ASSERT_EQ(::unlink(path().c_str()), 0);
+    }
+    fstream file;
+    file.open(path().c_str(), ios::in | ios::out, 0640);
+    EXPECT_EQ(permission_bits(), 0640u);
+}
+
+TEST_F(FileStream, KeepsTheBitsOfAnExistingFile) {
+    make_file("abc", 0604);
+    fstream file;
+    file.open(path().c_str(), ios::in | ios::out);
+    file.put('x');
+    file.close();
+    EXPECT_EQ(permission_bits(), 0604u);
+    EXPECT_EQ(file_bytes(), "xbc");
+}
+
+// One position serves both directions: a write lands where reading stopped, and a read goes on
+// where writing stopped, with no seek in between.
+TEST_F(FileStream, ReadingAndWritingShareOnePosition) {
+    make_file("abcdef");
+    fstream file;
+    file.open(path().c_str(), ios::in | ios::out);
+    char ch = 0;
+    file.get(ch).get(ch);
+    EXPECT_EQ(ch, 'b');
+    file.put('X');
+    file.get(ch);
+    EXPECT_EQ(ch, 'd');
+    file.put('Y');
+    file.close();
+    EXPECT_EQ(file_bytes(), "abXdYf");
+}
+
+TEST_F(FileStream, ClosesOnDestructionAfterWritingTheBuffer) {
+    make_file("elephant");
+    int fd = -1;
+    {
+        fstream file;
+        file.open(path().c_str(), ios::in | ios::out);
+        put_all(file, "cat");
+        fd = file.rdbuf()->fd();
+    }
+    EXPECT_EQ(file_bytes(), "catphant");
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
+}
+
+// A program started with a standard descriptor closed must not find its file there, where
+// console text would land in it; nor may a program it starts inherit the file.
+TEST_F(FileStream, NeverTakesAStandardDescriptor) {
+    const int saved[] = {::dup(0), ::dup(1), ::dup(2)};
+    for (int fd = 0; fd < 3; ++fd) {
+        ::close(fd);
+    }
+    fstream file;
+    file.open(path().c_str(), ios::in | ios::out);
+    const int taken = file.rdbuf()->fd();
+    const int flags = ::fcntl(taken, F_GETFD);
+    for (int fd = 0; fd < 3; ++fd) {
+        ::dup2(saved[fd], fd);
+        ::close(saved[fd]);
+    }
+    EXPECT_GE(taken, 3);
+    EXPECT_NE(flags & FD_CLOEXEC, 0);
+}
+
+TEST_F(FileStream, AFileThatCannotBeOpenedLeavesTheStreamBadAndTheFileAlone) {
+    ASSERT_EQ(::mkdir(path().c_str(), 0755), 0);
+    fstream file;
+    file.open(path().c_str(), ios::in | ios::out);
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(state_of(file), "bad");
+    EXPECT_EQ(file.error(), EISDIR);
+    file.put('x');
+    EXPECT_FALSE(file.seekg(0));
+    char ch = '?';
+    EXPECT_FALSE(file.get(ch));
+    EXPECT_EQ(ch, '?');
+    EXPECT_EQ(file.error(), EISDIR);
+
+    fstream reader;
+    reader.open(path("MISSING").c_str(), ios::in);
+    EXPECT_EQ(reader.error(), ENOENT);
+    EXPECT_NE(::access(path("MISSING").c_str(), F_OK), 0) << "reading alone creates nothing";
+}
+
+TEST_F(FileStream, AWordThatCannotBeWrittenFailsTheSeek) {
+    fstream file;
+    file.open("/dev/full", ios::in | ios::out);
+    ASSERT_TRUE(file.is_open());
+    put_all(file, "cat");
+    EXPECT_FALSE(file.seekg(0));
+    EXPECT_EQ(file.error(), ENOSPC);
+}
+
+TEST_F(FileStream, AFailedReadEndsTheTextAndGivesItsReason) {
+    ASSERT_EQ(::mkdir(path().c_str(), 0755), 0);
+    fstream file;
+    file.open(path().c_str(), ios::in);  // a folder opens for reading, but reads fail
+    ASSERT_TRUE(file.is_open());
+    char ch = '?';
+    EXPECT_FALSE(file.get(ch));
+    EXPECT_EQ(state_of(file), "eof fail");
+    EXPECT_EQ(file.error(), EISDIR);
+    file.close();
+    EXPECT_EQ(file.error(), EISDIR) << "closing keeps the reason";
+}
+
+TEST_F(FileStream, SeeksOnlyToTheStart) {
+    make_file("abc");
+    fstream file;
+    file.open(path().c_str(), ios::in | ios::out);
+    EXPECT_FALSE(file.seekg(1));
+}
+
+}  // namespace
+}  // namespace platform::testing

@@ -1,0 +1,128 @@
+// Reading a line into a character buffer of count bytes: at most count - 1 characters, the
+// delimiter taken but not stored, a full buffer no failure, and the character after a full
+// buffer left unread, even when it is the delimiter.
+#include <string>
+
+#include <gtest/gtest.h>
+#include <platform/istream.h>
+
+#include "piped_text.h"
+
+namespace platform::testing {
+namespace {
+
+struct line_case {
+    std::string input;
+    int count;
+    std::string line;
+    std::string state;
+    std::string rest;
+    char delimiter = '\n';
+};
+
+const line_case line_cases[] = {
+    {"\nBerlin\n", 5, "", "good", "Berlin\n"},
+    {"Berlin\n", 5, "Berl", "good", "in\n"},
+    {" York\n", 5, " Yor", "good", "k\n"},
+    {"k\n", 5, "k", "good", ""},
+    {" abc\n", 5, " abc", "good", "\n"},
+    {"Lima\n", 5, "Lima", "good", "\n"},
+    {"abc\nxyz", 5, "abc", "good", "xyz"},
+    {"\t a\n", 5, "\t a", "good", ""},
+    {"ab", 5, "ab", "eof", ""},
+    {"Lima", 5, "Lima", "good", ""},
+    {"", 5, "", "eof fail", ""},
+    {"abc", 1, "", "good", "abc"},
+    {"a\nb;c;d", 80, "a\nb", "good", "c;d", ';'},
+    // Text mode: carriage returns never reach the line, 0x1A ends the input.
+    {"ab\r\ncd\r\n", 5, "ab", "good", "cd\n"},
+    {"a\rb\r\r\n", 5, "ab", "good", ""},
+    {"ab\x1a\ncd\n", 5, "ab", "eof", ""},
+    {std::string("\0\xff\n", 3), 5, std::string("\0\xff", 2), "good", ""},
+};
+
+TEST(LineRead, EveryRowWithEveryBufferSize) {
+    for (const std::size_t storage : storage_sizes) {
+        for (const line_case& row : line_cases) {
+            SCOPED_TRACE("input \"" + row.input + "\", storage " + std::to_string(storage));
+            piped_text text(row.input, storage);
+            std::string line(static_cast<std::size_t>(row.count) + 8, '#');
+            text.in().getline(line.data(), row.count, row.delimiter);
+            EXPECT_EQ(line.substr(0, row.line.size() + 1), row.line + '\0');
+            EXPECT_EQ(line.substr(static_cast<std::size_t>(row.count)), std::string(8, '#'));
+            EXPECT_EQ(state_of(text.in()), row.state);
+            EXPECT_EQ(text.rest(), row.rest);
+        }
+    }
+}
+
+TEST(LineRead, AtTheEndOfInputOrFailedTheStateIsKept) {
+    piped_text at_end("Oslo", 64);
+    char city[5];
+    at_end.in() >> city;
+    ASSERT_EQ(state_of(at_end.in()), "eof");
+    char line[5] = "old";
+    at_end.in().getline(line, 5, '\n');
+    EXPECT_STREQ(line, "");
+    EXPECT_EQ(state_of(at_end.in()), "eof");
+
+    piped_text failed("abc\n", 64);
+    failed.in().setstate(ios::failbit);
+    char other[5] = "old";
+    failed.in().getline(other, 5, '\n');
+    EXPECT_STREQ(other, "");
+    EXPECT_EQ(state_of(failed.in()), "fail");
+    EXPECT_EQ(failed.rest(), "abc\n");
+}
+
+// The city program's sequence: one word, then two line reads into the same five bytes, over
+// its typical inputs and over its input cut off at every point.
+struct city_case {
+    std::string input;
+    std::string word, first_line, second_line;
+};
+
+const city_case city_cases[] = {
+    {"Oslo\nBerlin\n", "Oslo", "", "Berl"},
+    {"New York\n", "New", " Yor", "k"},
+    {"Oslo abc\n", "Oslo", " abc", ""},
+    {"Oslo abc\nxy\n", "Oslo", " abc", ""},
+    {"Rome\nLima\n", "Rome", "", "Lima"},
+    {"Oslo\nab", "Oslo", "", "ab"},
+    {"\n\n \t Oslo\nabc\n", "Oslo", "", "abc"},
+    {"Oslo\r\nBerlin\r\n", "Oslo", "", "Berl"},
+    {"New York\r\n", "New", " Yor", "k"},
+    {"Oslo\n\nBerlin\n", "Oslo", "", ""},
+    // Oslo\nBerlin\n cut off after each of its characters
+    {"", "", "", ""},
+    {"O", "O", "", ""},
+    {"Os", "Os", "", ""},
+    {"Osl", "Osl", "", ""},
+    {"Oslo", "Oslo", "", ""},
+    {"Oslo\n", "Oslo", "", ""},
+    {"Oslo\nB", "Oslo", "", "B"},
+    {"Oslo\nBe", "Oslo", "", "Be"},
+    {"Oslo\nBer", "Oslo", "", "Ber"},
+    {"Oslo\nBerl", "Oslo", "", "Berl"},
+    {"Oslo\nBerli", "Oslo", "", "Berl"},
+    {"Oslo\nBerlin", "Oslo", "", "Berl"},
+};
+
+TEST(LineRead, AfterAWordReadInEveryBufferSize) {
+    for (const std::size_t storage : storage_sizes) {
+        for (const city_case& row : city_cases) {
+            SCOPED_TRACE("input \"" + row.input + "\", storage " + std::to_string(storage));
+            piped_text text(row.input, storage);
+            char city[5];
+            text.in() >> city;
+            EXPECT_STREQ(city, row.word.c_str());
+            text.in().getline(city, 5, '\n');
+            EXPECT_STREQ(city, row.first_line.c_str());
+            text.in().getline(city, 5, '\n');
+            EXPECT_STREQ(city, row.second_line.c_str());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace platform::testing

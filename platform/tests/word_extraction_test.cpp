@@ -1,0 +1,126 @@
+// Reading a word into a character buffer: white space skipped, the word cut to fit, the white
+// space after it left unread, and the end-of-input and fail states.
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <platform/istream.h>
+#include <platform/textbuf.h>
+
+#include "piped_text.h"
+
+namespace platform::testing {
+namespace {
+
+struct word_case {
+    std::string input;
+    std::size_t capacity;
+    std::string word;
+    std::string state;
+    std::string rest;
+};
+
+const word_case word_cases[] = {
+    {"Oslo\nBerlin\n", 5, "Oslo", "good", "\nBerlin\n"},
+    {"New York\n", 5, "New", "good", " York\n"},
+    {"Oslo abc\n", 5, "Oslo", "good", " abc\n"},
+    {"  two words\n", 80, "two", "good", " words\n"},
+    {"\n\n \t\t\v\fword\n", 80, "word", "good", "\n"},
+    {"Oslo", 5, "Oslo", "eof", ""},
+    {"", 5, "", "eof fail", ""},
+    {" \n\t\n ", 5, "", "eof fail", ""},
+    // Too long for the buffer: cut, the rest of the word stays for the next read.
+    {"Berlin\n", 5, "Berl", "good", "in\n"},
+    {"Berl", 5, "Berl", "eof", ""},
+    {std::string(79, 'w') + "\n", 80, std::string(79, 'w'), "good", "\n"},
+    {std::string(80, 'w') + "\n", 80, std::string(79, 'w'), "good", "w\n"},
+    {"a", 1, "", "fail", "a"},
+    // Text mode: carriage returns never reach the word, 0x1A ends the input.
+    {"\r\nOslo\r\nBerlin\r\n", 5, "Oslo", "good", "\nBerlin\n"},
+    {"ab\rcd e", 80, "abcd", "good", " e"},
+    {"abc\x1a def", 80, "abc", "eof", ""},
+    {"\x1a word", 80, "", "eof fail", ""},
+    // Every byte that is not white space belongs to a word.
+    {std::string("a\xff\x01\0b c", 7), 80, std::string("a\xff\x01\0b", 5), "good", " c"},
+};
+
+constexpr char untouched = '#';
+
+TEST(WordExtraction, EveryRowWithEveryBufferSize) {
+    for (const std::size_t storage : storage_sizes) {
+        for (const word_case& row : word_cases) {
+            SCOPED_TRACE("input \"" + row.input + "\", storage " + std::to_string(storage));
+            piped_text text(row.input, storage);
+            // Bytes past the capacity show any write beyond the buffer.
+            std::string word(row.capacity + 8, untouched);
+            text.in().read_word(word.data(), row.capacity);
+            EXPECT_EQ(std::string(word.data(), row.word.size()), row.word);
+            EXPECT_EQ(word[row.word.size()], '\0');
+            EXPECT_EQ(word.substr(row.capacity), std::string(8, untouched));
+            EXPECT_EQ(state_of(text.in()), row.state);
+            EXPECT_EQ(text.rest(), row.rest);
+        }
+    }
+}
+
+TEST(WordExtraction, TheArraySizeIsTheCapacity) {
+    piped_text text("Berlin\n", 64);
+    char city[5];
+    text.in() >> city;
+    EXPECT_STREQ(city, "Berl");
+    text.in() >> city;
+    EXPECT_STREQ(city, "in");
+}
+
+TEST(WordExtraction, AfterTheEndOfInputNothingIsRead) {
+    for (const char* input : {"Oslo", "", "12"}) {
+        SCOPED_TRACE(input);
+        piped_text text(input, 64);
+        if (std::strcmp(input, "12") == 0) {
+            int16 number;
+            text.in() >> number;  // ends at the end of input, not failed
+        } else {
+            char first[80];
+            text.in() >> first;
+        }
+        ASSERT_TRUE(text.in().eof());
+        char word[80] = "stale";
+        text.in() >> word;
+        EXPECT_STREQ(word, "");
+        EXPECT_EQ(state_of(text.in()), "eof fail");
+    }
+}
+
+TEST(WordExtraction, AFailedStreamReadsNothing) {
+    piped_text text("abc def", 64);
+    text.in().setstate(ios::failbit);
+    char word[80] = "stale";
+    text.in() >> word;
+    EXPECT_STREQ(word, "");
+    EXPECT_EQ(text.rest(), "abc def");
+}
+
+// Pending output of the tied stream is written out before the word is read, even when the
+// input is already in the buffer and no read from the system is needed.
+TEST(WordExtraction, WritesOutTheTiedOutputFirst) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    char output_storage[512];
+    textbuf output(ends[1], output_storage, sizeof output_storage);
+    piped_text text("one two", 64, &output);
+    char word[80];
+    text.in() >> word;  // reads all the input into the buffer
+    output.write("prompt", 6);
+    text.in() >> word;
+    EXPECT_STREQ(word, "two");
+    char shown[16] = {};
+    EXPECT_EQ(::read(ends[0], shown, sizeof shown), 6);
+    EXPECT_STREQ(shown, "prompt");
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+}  // namespace
+}  // namespace platform::testing
