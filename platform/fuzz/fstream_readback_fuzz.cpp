@@ -32,7 +32,8 @@ struct scratch_file {
 
     void hold(std::string_view bytes) const {
         const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
-        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        if (fd < 0 ||
+            ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
             std::abort();
         }
         ::close(fd);

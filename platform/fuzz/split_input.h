@@ -1,8 +1,9 @@
 // Fuzz input delivered to a stream in pieces of arbitrary sizes.
 //
-// The first byte of the fuzz input chooses where the rest is cut; every piece then arrives as
-// one read, through a socket that keeps the pieces apart, so that a reader meets the input
-// split exactly as a pipe or a terminal might split it.
+// The first byte of the fuzz input chooses where the rest is cut (into pieces of 1 to 16
+// bytes, as many as the socket holds); every piece then arrives as one read, through a socket that
+// keeps the pieces apart, so that a reader meets the input split exactly as a pipe or a terminal
+// might split it.
 #pragma once
 
 #include <sys/socket.h>
@@ -19,8 +20,9 @@
 
 namespace platform::fuzzing {
 
-// Bytes beyond this are left out, so that every piece fits into the socket at once.
+// Bytes beyond this are left out, so that all pieces fit into the socket at once.
 constexpr std::size_t max_input = 4096;
+constexpr int max_pieces = 128;
 
 // A stream over some bytes, cut into pieces by a seed (0: one piece).
 class split_input {
@@ -41,11 +43,13 @@ class split_input {
             std::abort();
         }
         std::uint32_t state = seed;
-        while (!bytes.empty()) {
+        for (int pieces = 0; !bytes.empty(); ++pieces) {
             std::size_t piece = bytes.size();
-            if (seed != 0) {
+            // Every piece waits in the socket with some overhead until it is read, so there
+            // are at most max_pieces; the last one takes whatever is left.
+            if (seed != 0 && pieces + 1 < max_pieces) {
                 state = state * 1103515245u + 12345u;
-                piece = std::min<std::size_t>(piece, 1 + (state >> 16) % 7);
+                piece = std::min<std::size_t>(piece, 1 + (state >> 16) % 16);
             }
             if (::write(ends[1], bytes.data(), piece) != static_cast<ssize_t>(piece)) {
                 std::abort();
@@ -72,6 +76,19 @@ inline std::string as_text(std::string_view bytes) {
         }
         if (c != '\r') {
             text += c;
+        }
+    }
+    return text;
+}
+
+// The bytes with every zero byte turned into 0x01. A reader into a character buffer stores a
+// zero byte like any other character, but the buffer's text then seems to end there, so the
+// properties about the stored text are checked on input without them.
+inline std::string without_zero_bytes(std::string_view bytes) {
+    std::string text(bytes);
+    for (char& c : text) {
+        if (c == '\0') {
+            c = '\x01';
         }
     }
     return text;
