@@ -20,7 +20,7 @@ int main() {
     int16 len;
     fstream file;
     int16 i;
-    char ch;
+    char ch = 0;
 
     cout << "Enter a string" << "\n";
     cin >> string;

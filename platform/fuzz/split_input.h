@@ -61,7 +61,7 @@ class split_input {
     }
 
     int fd_;
-    std::vector<char> storage_ = std::vector<char>(max_input);
+    std::vector<textbuf::cell> storage_ = std::vector<textbuf::cell>(max_input);
     textbuf buffer_{fd_, storage_.data(), storage_.size()};
     istream stream_{buffer_};
 };

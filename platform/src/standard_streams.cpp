@@ -18,8 +18,8 @@ constexpr std::size_t input_buffer_size = 64 * 1024;
 
 // Constant-initialised: the streams work before any constructor of the program runs, and
 // starting up costs nothing until a stream is used.
-constinit char output_storage[output_buffer_size];
-constinit char input_storage[input_buffer_size];
+constinit textbuf::cell output_storage[output_buffer_size];
+constinit textbuf::cell input_storage[input_buffer_size];
 constinit textbuf output_buffer{STDOUT_FILENO, output_storage, output_buffer_size};
 constinit textbuf input_buffer{STDIN_FILENO, input_storage, input_buffer_size, &output_buffer};
 

@@ -6,7 +6,8 @@
 
 namespace platform::system_io {
 
-int write_all(int fd, const char* bytes, std::size_t length) noexcept {
+int write_all(int fd, const void* data, std::size_t length) noexcept {
+    const auto* bytes = static_cast<const unsigned char*>(data);
     while (length > 0) {
         const ssize_t written = ::write(fd, bytes, length);
         if (written < 0) {
@@ -21,7 +22,7 @@ int write_all(int fd, const char* bytes, std::size_t length) noexcept {
     return 0;
 }
 
-long read_some(int fd, char* buffer, std::size_t capacity) noexcept {
+long read_some(int fd, void* buffer, std::size_t capacity) noexcept {
     for (;;) {
         const ssize_t count = ::read(fd, buffer, capacity);
         if (count >= 0) {

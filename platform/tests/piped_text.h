@@ -53,7 +53,7 @@ private:
         return ends[0];
     }
 
-    std::vector<char> storage_;
+    std::vector<textbuf::cell> storage_;
     textbuf buffer_;
     istream stream_{buffer_};
 };

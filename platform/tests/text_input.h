@@ -47,7 +47,7 @@ class text_input {
 
   private:
     int fd_;
-    std::vector<char> storage_;
+    std::vector<textbuf::cell> storage_;
     textbuf buffer_;
     istream stream_;
 };

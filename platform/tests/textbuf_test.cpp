@@ -48,7 +48,7 @@ std::string read_all(textbuf& buffer) {
 TEST(TextMode, CarriageReturnsAreDroppedWhereverTheyStand) {
     for (std::size_t capacity : {1UL, 2UL, 5UL, 512UL}) {
         scratch_file file("a\r\nb\r\r\nc\r");
-        std::vector<char> storage(capacity);
+        std::vector<textbuf::cell> storage(capacity);
         textbuf buffer(file.fd(), storage.data(), storage.size());
         EXPECT_EQ(read_all(buffer), "a\nb\nc") << "capacity " << capacity;
     }
@@ -57,7 +57,7 @@ TEST(TextMode, CarriageReturnsAreDroppedWhereverTheyStand) {
 TEST(TextMode, AByte0x1AEndsTheInputForGood) {
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
-    char storage[64];
+    textbuf::cell storage[64];
     textbuf buffer(ends[0], storage, sizeof storage);
     ASSERT_EQ(::write(ends[1],
                       "ab\x1a"
@@ -73,7 +73,7 @@ TEST(TextMode, AByte0x1AEndsTheInputForGood) {
 
 TEST(Output, IsCollectedUntilTheBufferIsFull) {
     scratch_file file;
-    char storage[512];
+    textbuf::cell storage[512];
     textbuf buffer(file.fd(), storage, sizeof storage);
     for (int i = 0; i < 512; ++i) {
         buffer.put('x');
@@ -93,7 +93,7 @@ TEST(Output, ATerminalReceivesTextAtTheEndOfEveryOperation) {
     ASSERT_EQ(::unlockpt(master), 0);
     const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
     ASSERT_GE(slave, 0);
-    char storage[512];
+    textbuf::cell storage[512];
     textbuf buffer(slave, storage, sizeof storage);
     buffer.write("hi", 2);
     buffer.operation_done();
@@ -106,7 +106,7 @@ TEST(Output, ATerminalReceivesTextAtTheEndOfEveryOperation) {
 
 TEST(SharedPosition, WritingThenReadingBackFromTheStart) {
     scratch_file file("abcdef");
-    char storage[512];
+    textbuf::cell storage[512];
     textbuf buffer(file.fd(), storage, sizeof storage);
     buffer.write("xy", 2);
     EXPECT_EQ(file.content(), "abcdef");  // still in the buffer
@@ -116,21 +116,40 @@ TEST(SharedPosition, WritingThenReadingBackFromTheStart) {
 }
 
 TEST(SharedPosition, WritingAfterReadingGoesOnWhereTheReadingStopped) {
-    scratch_file file("abcdef");
-    char storage[512];
-    textbuf buffer(file.fd(), storage, sizeof storage);
-    EXPECT_EQ(buffer.take(), 'a');
-    EXPECT_EQ(buffer.take(), 'b');
-    buffer.put('Z');
-    EXPECT_EQ(buffer.take(), 'd');  // switching back writes the Z out first
-    EXPECT_EQ(file.content(), "abZdef");
+    struct switch_case {
+        std::string before;
+        int taken;  // characters taken before the put
+        int next;   // the character read after it
+        std::string after;
+    };
+    // The position counts the file's bytes, carriage returns included, although the reading
+    // never delivers them.
+    const switch_case cases[] = {
+        {"abcdef", 2, 'd', "abZdef"},
+        {"a\r\nb\r\ncdef", 3, '\n', "a\r\nbZ\ncdef"},
+        {"\r\r\rxy", 1, textbuf::end_of_input, "\r\r\rxZ"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t capacity : {2UL, 512UL}) {
+            SCOPED_TRACE("file \"" + c.before + "\", capacity " + std::to_string(capacity));
+            scratch_file file(c.before);
+            std::vector<textbuf::cell> storage(capacity);
+            textbuf buffer(file.fd(), storage.data(), storage.size());
+            for (int i = 0; i < c.taken; ++i) {
+                buffer.take();
+            }
+            buffer.put('Z');
+            EXPECT_EQ(buffer.take(), c.next);  // switching back writes the Z out first
+            EXPECT_EQ(file.content(), c.after);
+        }
+    }
 }
 
 TEST(Tie, PendingOutputIsWrittenBeforeInputIsRead) {
     scratch_file prompt_file;
     scratch_file input_file("1");
-    char out_storage[512];
-    char in_storage[512];
+    textbuf::cell out_storage[512];
+    textbuf::cell in_storage[512];
     textbuf output(prompt_file.fd(), out_storage, sizeof out_storage);
     textbuf input(input_file.fd(), in_storage, sizeof in_storage, &output);
     output.write("prompt", 6);
@@ -142,7 +161,7 @@ TEST(Tie, PendingOutputIsWrittenBeforeInputIsRead) {
 TEST(Failures, AFailedWriteIsRememberedAndTheRestIsDropped) {
     const int full = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
-    char storage[4];
+    textbuf::cell storage[4];
     textbuf buffer(full, storage, sizeof storage);
     buffer.write("abc", 3);
     EXPECT_FALSE(buffer.sync());
@@ -155,7 +174,7 @@ TEST(Failures, AFailedWriteIsRememberedAndTheRestIsDropped) {
 TEST(Failures, AFailedReadIsTheEndOfInputAndIsRemembered) {
     const int directory = ::open("/", O_RDONLY);
     ASSERT_GE(directory, 0);
-    char storage[16];
+    textbuf::cell storage[16];
     textbuf buffer(directory, storage, sizeof storage);
     EXPECT_EQ(buffer.take(), textbuf::end_of_input);
     EXPECT_EQ(buffer.read_error(), EISDIR);

@@ -107,7 +107,7 @@ TEST(WordExtraction, AFailedStreamReadsNothing) {
 TEST(WordExtraction, WritesOutTheTiedOutputFirst) {
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
-    char output_storage[512];
+    textbuf::cell output_storage[512];
     textbuf output(ends[1], output_storage, sizeof output_storage);
     piped_text text("one two", 64, &output);
     char word[80];

@@ -22,7 +22,7 @@ struct file_buffer {
 
     file_buffer() noexcept : buffer(no_file, storage, capacity) {}
 
-    char storage[capacity];
+    textbuf::cell storage[capacity];
     textbuf buffer;
 };
 }  // namespace detail

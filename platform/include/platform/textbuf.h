@@ -1,7 +1,8 @@
 // A text-mode stream buffer over a file descriptor: the platform's rules for text streams.
 //
 // Reading drops every carriage-return byte, and a byte 0x1A ends the input as the end of the
-// file does; nothing after it is read until the buffer is moved back to the start. Reading and
+// file does; nothing after it is read until the buffer is moved back to the start. Both rules
+// are applied once to each block as it is read, so taking a character never meets them. Reading and
 // writing share one buffer and one position in the file, so a buffer switches direction by
 // writing out what it holds or by giving back what it read ahead. Output is either collected
 // until the buffer is full or, for a terminal, written out at the end of every operation.
@@ -18,10 +19,15 @@ class textbuf {
   public:
     static constexpr int end_of_input = -1;
 
+    // The storage holds bytes of this type, which unlike char cannot alias the buffer's own
+    // positions: storing a character then does not force the per-character paths to load
+    // every position again from memory.
+    using cell = char8_t;
+
     // The buffer does not own its storage or its descriptor: console buffers live for the whole
     // run, and a file stream owns both.
     // Before this buffer asks the system for input, the tied buffer's output is written out.
-    constexpr textbuf(int fd, char* storage, std::size_t capacity, textbuf* tied = nullptr) noexcept
+    constexpr textbuf(int fd, cell* storage, std::size_t capacity, textbuf* tied = nullptr) noexcept
         : fd_(fd), base_(storage), capacity_(capacity), tied_(tied) {}
 
     textbuf(const textbuf&) = delete;
@@ -30,17 +36,17 @@ class textbuf {
     // --- Reading ---------------------------------------------------------------------------
 
     // The next character without taking it, or end_of_input.
-    int peek() { return next_ < run_end_ ? as_int(*next_) : underflow(); }
+    int peek() { return next_ < text_end_ ? as_int(*next_) : underflow(); }
 
     // Takes the next character, or returns end_of_input.
-    int take() { return next_ < run_end_ ? as_int(*next_++) : take_slow(); }
+    int take() { return next_ < text_end_ ? as_int(*next_++) : take_slow(); }
 
     // --- Writing ---------------------------------------------------------------------------
 
     // Stores one character; false when it cannot be delivered.
     bool put(char c) {
         if (put_next_ < put_end_) {
-            *put_next_++ = c;
+            *put_next_++ = static_cast<cell>(c);
             return true;
         }
         return put_slow(c);
@@ -83,20 +89,20 @@ class textbuf {
   private:
     enum class direction : unsigned char { idle, reading, writing };
 
-    static int as_int(char c) noexcept { return static_cast<unsigned char>(c); }
+    static int as_int(cell c) noexcept { return c; }
 
     int underflow();
     int take_slow();
     bool put_slow(char c);
     bool fill();
-    void find_run_end();
+    long raw_bytes_taken();
     bool start_writing();
     void stop_reading();
     void stop_writing();
-    bool write_out(const char* bytes, std::size_t length);
+    bool write_out(const void* bytes, std::size_t length);
 
     int fd_;
-    char* base_;
+    cell* base_;
     std::size_t capacity_;
     textbuf* tied_ = nullptr;
     direction direction_ = direction::idle;
@@ -106,16 +112,17 @@ class textbuf {
     int read_error_ = 0;
     int write_error_ = 0;
 
-    // Reading: the raw bytes read are [base_, data_end_); text ends at text_end_ (before a
-    // 0x1A); next_ runs up to run_end_, the next carriage return or text_end_.
-    char* next_ = nullptr;
-    char* run_end_ = nullptr;
-    char* text_end_ = nullptr;
-    char* data_end_ = nullptr;
+    // Reading: the text of the last block read is [base_, text_end_), its carriage returns
+    // dropped and its end cut at a 0x1A; next_ is the next character to take. The block was
+    // raw_length_ bytes long, and had carriage returns when dropped_any_ is set.
+    cell* next_ = nullptr;
+    cell* text_end_ = nullptr;
+    long raw_length_ = 0;
+    bool dropped_any_ = false;
 
     // Writing: pending output is [base_, put_next_), room up to put_end_.
-    char* put_next_ = nullptr;
-    char* put_end_ = nullptr;
+    cell* put_next_ = nullptr;
+    cell* put_end_ = nullptr;
 };
 
 }  // namespace platform
