@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# fileecho echoing a 64 MiB "TEXT" to a file, against the reference loop (reference_echo.c):
+# fileecho echoing a 64 MiB "TEXT" to a file, against the reference loop (reference/echo_text.c):
 # the goal is at most 1.25 times the reference's time. Best of several runs each.
 #
 #   bench/fileecho_echo.sh [build dir, default build/release] [runs, default 7]
@@ -10,7 +10,7 @@ runs=${2:-7}
 out=bench/out
 mkdir -p "$out"
 
-cc -O2 -o "$out/reference_echo" bench/reference_echo.c
+cc -O2 -o "$out/reference_echo" bench/reference/echo_text.c
 fileecho=$(realpath "$build/fileecho/fileecho")
 reference=$(realpath "$out/reference_echo")
 

@@ -10,15 +10,24 @@ import os
 import sys
 import tempfile
 
-from benchlib import compile_c, default_build_dir, median_time
+import statistics
+import subprocess
+
+from measure import measure
 
 SIZE = 64 << 20
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def median_time(program, input_path, runs=5):
+    """The median wall time of several runs, and the largest peak memory among them."""
+    results = [measure(program, input_path) for _ in range(runs)]
+    return statistics.median(t for t, _ in results), max(m for _, m in results)
 
 
 def main():
-    build = sys.argv[1] if len(sys.argv) > 1 else default_build_dir()
+    build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build", "release")
     scalevec = os.path.join(build, "scalevec", "scalevec")
-    here = os.path.dirname(os.path.abspath(__file__))
     with tempfile.TemporaryDirectory() as work:
         big = os.path.join(work, "digits")
         with open(big, "wb") as f:
@@ -28,12 +37,13 @@ def main():
         small = os.path.join(work, "small")
         with open(small, "wb") as f:
             f.write(b"1 2 3\n")
-        fold = compile_c(os.path.join(here, "reference", "fold_digits.c"),
-                         os.path.join(work, "fold_digits"))
+        fold = os.path.join(work, "fold_digits")
+        subprocess.run(["cc", "-O2", "-o", fold, os.path.join(HERE, "reference", "fold_digits.c")],
+                       check=True)
 
-        c_time, _ = median_time([fold], stdin_path=big)
-        ours, ours_memory = median_time([scalevec], stdin_path=big)
-        _, small_memory = median_time([scalevec], stdin_path=small)
+        c_time, _ = median_time([fold], big)
+        ours, ours_memory = median_time([scalevec], big)
+        _, small_memory = median_time([scalevec], small)
 
     ratio = ours / c_time
     extra = ours_memory - small_memory

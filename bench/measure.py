@@ -20,6 +20,30 @@ import time
 TIME = "/usr/bin/time"
 
 
+def measure(program, input_path=None, input_command=None, output=os.devnull, cwd=None):
+    """Runs program (a list of arguments) to its end; returns (seconds, peak KiB)."""
+    if not os.access(TIME, os.X_OK):
+        raise SystemExit(f"{TIME} is needed to measure the peak memory")
+    feeder = None
+    if input_command:
+        feeder = subprocess.Popen(input_command, shell=True, stdout=subprocess.PIPE)
+        stdin = feeder.stdout
+    else:
+        stdin = open(input_path or os.devnull, "rb")
+    with tempfile.NamedTemporaryFile("r") as memory, open(output, "wb") as stdout:
+        command = [TIME, "-f", "%M", "-o", memory.name, *program]
+        start = time.perf_counter()
+        code = subprocess.call(command, stdin=stdin, stdout=stdout, cwd=cwd)
+        seconds = time.perf_counter() - start
+        peak_kib = int(memory.read().split()[-1])
+    stdin.close()
+    if feeder is not None:
+        feeder.wait()  # ends by SIGPIPE once the program has gone
+    if code != 0:
+        raise SystemExit(f"{program[0]} ended with status {code}")
+    return seconds, peak_kib
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--input-command")
@@ -28,26 +52,8 @@ def main():
     parser.add_argument("--cwd")
     parser.add_argument("program", nargs="+")
     args = parser.parse_args()
-    if not os.access(TIME, os.X_OK):
-        raise SystemExit(f"{TIME} is needed to measure the peak memory")
-
-    feeder = None
-    if args.input_command:
-        feeder = subprocess.Popen(args.input_command, shell=True, stdout=subprocess.PIPE)
-        stdin = feeder.stdout
-    else:
-        stdin = open(args.input or os.devnull, "rb")
-    with tempfile.NamedTemporaryFile("r") as memory, open(args.output, "wb") as stdout:
-        command = [TIME, "-f", "%M", "-o", memory.name, *args.program]
-        start = time.perf_counter()
-        code = subprocess.call(command, stdin=stdin, stdout=stdout, cwd=args.cwd)
-        seconds = time.perf_counter() - start
-        peak_kib = memory.read().split()[-1]
-    stdin.close()
-    if feeder is not None:
-        feeder.wait()  # ends by SIGPIPE once the program has gone
-    if code != 0:
-        raise SystemExit(f"{args.program[0]} ended with status {code}")
+    seconds, peak_kib = measure(args.program, args.input, args.input_command, args.output,
+                                args.cwd)
     print(f"{seconds:.4f} {peak_kib}")
 
 

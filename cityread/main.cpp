@@ -11,13 +11,16 @@ int main() {
     char city[5];
     int16 size = 5;
 
-    cout << "Enter city name : " << "\n";
+    cout << "Enter city name : "
+         << "\n";
     cin >> city;
     cout << "City Name : " << city << "\n\n";
-    cout << "Enter city name again : " << "\n";
+    cout << "Enter city name again : "
+         << "\n";
     cin.getline(city, size, '\n');
     cout << "City name now : " << city << "\n\n";
-    cout << "Enter another city name : " << "\n";
+    cout << "Enter another city name : "
+         << "\n";
     cin.getline(city, size, '\n');
     cout << "New City name : " << city << "\n\n";
     return 0;

@@ -22,7 +22,8 @@ int main() {
     int16 i;
     char ch = 0;
 
-    cout << "Enter a string" << "\n";
+    cout << "Enter a string"
+         << "\n";
     cin >> string;
     len = std::strlen(string);
     file.open("TEXT", ios::in | ios::out);

@@ -11,7 +11,7 @@ using platform::ostream;
 constexpr int16 size = 3;
 
 class vector {
-  public:
+public:
     int16 v[size];
 
     vector();

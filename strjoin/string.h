@@ -16,7 +16,7 @@
 using platform::int16;
 
 class string {
-  public:
+public:
     char* p;
     int16 len;
 

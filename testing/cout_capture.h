@@ -15,7 +15,7 @@
 namespace demo_testing {
 
 class cout_capture {
-  public:
+public:
     cout_capture() : file_(std::tmpfile()) {
         if (file_ == nullptr) {
             throw std::runtime_error("cout_capture: no temporary file");
@@ -49,7 +49,7 @@ class cout_capture {
         return written;
     }
 
-  private:
+private:
     std::FILE* file_;
     int saved_ = -1;
 };

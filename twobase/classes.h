@@ -7,23 +7,23 @@
 using platform::int16;
 
 class M {
-  protected:
+protected:
     int16 m;
 
-  public:
+public:
     void get_m(int16 x);
 };
 
 class N {
-  protected:
+protected:
     int16 n;
 
-  public:
+public:
     void get_n(int16 y);
 };
 
 class P : public M, public N {
-  public:
+public:
     void display();
 };
 

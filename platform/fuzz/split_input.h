@@ -26,7 +26,7 @@ constexpr int max_pieces = 128;
 
 // A stream over some bytes, cut into pieces by a seed (0: one piece).
 class split_input {
-  public:
+public:
     split_input(std::string_view bytes, std::uint8_t seed) : fd_(deliver(bytes, seed)) {}
     split_input(const split_input&) = delete;
     split_input& operator=(const split_input&) = delete;
@@ -35,7 +35,7 @@ class split_input {
     textbuf& buffer() { return buffer_; }
     istream& stream() { return stream_; }
 
-  private:
+private:
     // Sends the pieces into a socket and returns its reading end.
     static int deliver(std::string_view bytes, std::uint8_t seed) {
         int ends[2];

@@ -76,7 +76,8 @@ bool textbuf::fill() {
     }
     raw_length_ = count;
     cell* end = base_ + count;
-    auto* end_mark = static_cast<cell*>(std::memchr(base_, end_of_text, static_cast<size_t>(count)));
+    auto* end_mark =
+        static_cast<cell*>(std::memchr(base_, end_of_text, static_cast<size_t>(count)));
     input_ended_ = end_mark != nullptr;
     if (input_ended_) {
         end = end_mark;

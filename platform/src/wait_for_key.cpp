@@ -30,7 +30,7 @@ extern "C" void restore_and_die(int signal_number) {
 
 // Puts the terminal into key mode for its lifetime and restores it on every way out.
 class key_mode {
-  public:
+public:
     explicit key_mode(const termios& settings) {
         saved_settings = settings;
         install_signal_handlers();
@@ -57,7 +57,7 @@ class key_mode {
         ::tcsetattr(STDIN_FILENO, TCSANOW, &mode_);
     }
 
-  private:
+private:
     static void set_timing(termios& settings, cc_t minimum_bytes, cc_t tenths) {
         settings.c_cc[VMIN] = minimum_bytes;
         settings.c_cc[VTIME] = tenths;

@@ -18,7 +18,7 @@
 namespace platform::testing {
 
 class text_input {
-  public:
+public:
     text_input(std::string_view bytes, std::size_t capacity)
         : fd_(::memfd_create("text_input", 0)),
           storage_(capacity),
@@ -45,7 +45,7 @@ class text_input {
         return left;
     }
 
-  private:
+private:
     int fd_;
     std::vector<textbuf::cell> storage_;
     textbuf buffer_;

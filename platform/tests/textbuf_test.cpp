@@ -15,7 +15,7 @@ namespace {
 
 // An anonymous file to read from and write to, with its content inspected directly.
 class scratch_file {
-  public:
+public:
     explicit scratch_file(const std::string& content = "") : fd_(::memfd_create("scratch", 0)) {
         EXPECT_EQ(::write(fd_, content.data(), content.size()),
                   static_cast<ssize_t>(content.size()));
@@ -33,7 +33,7 @@ class scratch_file {
         return bytes;
     }
 
-  private:
+private:
     int fd_;
 };
 

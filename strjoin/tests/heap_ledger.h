@@ -9,7 +9,7 @@
 #include <cstddef>
 
 class heap_ledger {
-  public:
+public:
     heap_ledger();
     ~heap_ledger();
     heap_ledger(const heap_ledger&) = delete;
@@ -24,7 +24,7 @@ class heap_ledger {
     static void record_new(void* p, std::size_t bytes);
     static void record_delete(void* p);
 
-  private:
+private:
     struct allocation {
         const void* where;
         std::size_t bytes;

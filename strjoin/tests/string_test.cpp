@@ -16,7 +16,7 @@ namespace {
 
 // Every test runs with a ledger open and ends with all storage released.
 class StringTest : public testing::Test {
-  protected:
+protected:
     void TearDown() override { EXPECT_EQ(ledger.live(), 0u) << "storage was not released"; }
 
     // s holds text of its own: exactly len + 1 bytes, obtained while the ledger was open.

@@ -23,7 +23,7 @@ concept int16_operands = int16_operand<A> && int16_operand<B> &&
 }  // namespace detail
 
 class int16 {
-  public:
+public:
     constexpr int16() noexcept = default;
 
     // Any integer converts, keeping its low 16 bits, just as an assignment to a 16-bit int did.
@@ -62,7 +62,7 @@ class int16 {
     requires detail::int16_operands<A, B>
     friend constexpr int16 operator*(A a, B b) noexcept { return int16(bits(a) * bits(b)); }
 
-  private:
+private:
     // The low 16 bits of an operand, widened so that products of two of them cannot overflow.
     template <class T>
     static constexpr std::uint32_t bits(T value) noexcept {

@@ -5,7 +5,7 @@
 namespace platform {
 
 class ios {
-  public:
+public:
     enum iostate : unsigned char { goodbit = 0, eofbit = 1, failbit = 2, badbit = 4 };
 
     // Combined with |: ios::in | ios::out reads and writes the same file. A file opened for
@@ -26,10 +26,10 @@ class ios {
     void setstate(unsigned state) noexcept { state_ = static_cast<iostate>(state_ | state); }
     void clear(iostate state = goodbit) noexcept { state_ = state; }
 
-  protected:
+protected:
     constexpr ios() noexcept = default;
 
-  private:
+private:
     iostate state_ = goodbit;
 };
 

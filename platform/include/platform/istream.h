@@ -15,7 +15,7 @@
 namespace platform {
 
 class istream : public ios {
-  public:
+public:
     constexpr explicit istream(textbuf& buffer) noexcept : buffer_(&buffer) {}
 
     // One integer. White space is skipped; the base comes from the prefix ("0x" or "0X"
@@ -61,7 +61,7 @@ class istream : public ios {
 
     textbuf* rdbuf() const noexcept { return buffer_; }
 
-  private:
+private:
     bool skip_white_space();
 
     textbuf* buffer_;

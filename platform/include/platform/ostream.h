@@ -10,7 +10,7 @@
 namespace platform {
 
 class ostream : public ios {
-  public:
+public:
     constexpr explicit ostream(textbuf& buffer) noexcept : buffer_(&buffer) {}
 
     // A character string, up to its terminating zero byte.
@@ -42,7 +42,7 @@ class ostream : public ios {
 
     textbuf* rdbuf() const noexcept { return buffer_; }
 
-  private:
+private:
     textbuf* buffer_;
 };
 

@@ -16,7 +16,7 @@
 namespace platform {
 
 class textbuf {
-  public:
+public:
     static constexpr int end_of_input = -1;
 
     // The storage holds bytes of this type, which unlike char cannot alias the buffer's own
@@ -86,7 +86,7 @@ class textbuf {
     int read_error() const noexcept { return read_error_; }
     int write_error() const noexcept { return write_error_; }
 
-  private:
+private:
     enum class direction : unsigned char { idle, reading, writing };
 
     static int as_int(cell c) noexcept { return c; }
