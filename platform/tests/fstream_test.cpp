@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <platform/fstream.h>
 
-#include "piped_text.h"
+#include "text_input.h"
 
 namespace platform::testing {
 namespace {

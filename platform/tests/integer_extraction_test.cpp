@@ -8,7 +8,7 @@
 namespace platform {
 namespace {
 
-using testing::read_sizes;
+using testing::storage_sizes;
 using testing::text_input;
 
 constexpr int unchanged = 99;  // the value each target holds before its extraction
@@ -97,14 +97,14 @@ const extraction_case cases[] = {
 
 TEST(IntegerExtraction, ReadsOneNumberByTheConsoleRules) {
     for (const auto& c : cases) {
-        for (std::size_t read_size : read_sizes) {
+        for (std::size_t read_size : storage_sizes) {
             SCOPED_TRACE("input \"" + c.input.substr(0, 20) + "\", reads of " +
                          std::to_string(read_size));
             text_input input(c.input, read_size);
             int16 target = unchanged;
-            input.stream() >> target;
+            input.in() >> target;
             EXPECT_EQ(target, c.value);
-            EXPECT_EQ(input.stream().rdstate(), c.state);
+            EXPECT_EQ(input.in().rdstate(), c.state);
             EXPECT_EQ(input.rest(), c.rest);
         }
     }
@@ -120,7 +120,7 @@ TEST(IntegerExtraction, DigitsWithoutLimitFoldAsTheyCome) {
     text_input input(digits + " 3", 4096);
     int16 first = unchanged;
     int16 second = unchanged;
-    input.stream() >> first >> second;
+    input.in() >> first >> second;
     EXPECT_EQ(first, int16(expected));
     EXPECT_EQ(second, 3);
 }
@@ -129,23 +129,23 @@ TEST(IntegerExtraction, AfterAFailureNothingIsRead) {
     text_input input("x 1 2", 3);
     int16 a = unchanged;
     int16 b = unchanged;
-    input.stream() >> a >> b;
+    input.in() >> a >> b;
     EXPECT_EQ(a, unchanged);
     EXPECT_EQ(b, unchanged);
-    EXPECT_EQ(input.stream().rdstate(), failed);
+    EXPECT_EQ(input.in().rdstate(), failed);
     EXPECT_EQ(input.rest(), "x 1 2");
 }
 
 TEST(IntegerExtraction, TheEndRightAfterADigitFailsOnlyTheNextExtraction) {
     text_input input("1 2", 1);
     int16 values[3] = {unchanged, unchanged, unchanged};
-    input.stream() >> values[0] >> values[1];
-    EXPECT_FALSE(input.stream().fail());
-    input.stream() >> values[2];
+    input.in() >> values[0] >> values[1];
+    EXPECT_FALSE(input.in().fail());
+    input.in() >> values[2];
     EXPECT_EQ(values[0], 1);
     EXPECT_EQ(values[1], 2);
     EXPECT_EQ(values[2], unchanged);
-    EXPECT_EQ(input.stream().rdstate(), eof | failed);
+    EXPECT_EQ(input.in().rdstate(), eof | failed);
 }
 
 }  // namespace

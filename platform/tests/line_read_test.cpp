@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <platform/istream.h>
 
-#include "piped_text.h"
+#include "text_input.h"
 
 namespace platform::testing {
 namespace {
@@ -45,7 +45,7 @@ TEST(LineRead, EveryRowWithEveryBufferSize) {
     for (const std::size_t storage : storage_sizes) {
         for (const line_case& row : line_cases) {
             SCOPED_TRACE("input \"" + row.input + "\", storage " + std::to_string(storage));
-            piped_text text(row.input, storage);
+            text_input text(row.input, storage);
             std::string line(static_cast<std::size_t>(row.count) + 8, '#');
             text.in().getline(line.data(), row.count, row.delimiter);
             EXPECT_EQ(line.substr(0, row.line.size() + 1), row.line + '\0');
@@ -57,7 +57,7 @@ TEST(LineRead, EveryRowWithEveryBufferSize) {
 }
 
 TEST(LineRead, AtTheEndOfInputOrFailedTheStateIsKept) {
-    piped_text at_end("Oslo", 64);
+    text_input at_end("Oslo", 64);
     char city[5];
     at_end.in() >> city;
     ASSERT_EQ(state_of(at_end.in()), "eof");
@@ -66,7 +66,7 @@ TEST(LineRead, AtTheEndOfInputOrFailedTheStateIsKept) {
     EXPECT_STREQ(line, "");
     EXPECT_EQ(state_of(at_end.in()), "eof");
 
-    piped_text failed("abc\n", 64);
+    text_input failed("abc\n", 64);
     failed.in().setstate(ios::failbit);
     char other[5] = "old";
     failed.in().getline(other, 5, '\n');
@@ -112,7 +112,7 @@ TEST(LineRead, AfterAWordReadInEveryBufferSize) {
     for (const std::size_t storage : storage_sizes) {
         for (const city_case& row : city_cases) {
             SCOPED_TRACE("input \"" + row.input + "\", storage " + std::to_string(storage));
-            piped_text text(row.input, storage);
+            text_input text(row.input, storage);
             char city[5];
             text.in() >> city;
             EXPECT_STREQ(city, row.word.c_str());

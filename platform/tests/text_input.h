@@ -1,42 +1,38 @@
-// A stream over a given input, for the readers' table tests.
-//
-// The bytes sit in an anonymous file, and the buffer's capacity decides how much each read
-// takes from it: a capacity of 1 delivers the input one byte per read, as a terminal or a pipe
-// may split it anywhere.
+// Test input for the readers: bytes in an anonymous file, read through a textbuf of a chosen
+// size, so that a storage of one byte delivers the input one byte per read, as a terminal or a
+// pipe may split it anywhere.
 #pragma once
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/istream.h"
-#include "platform/textbuf.h"
+#include <gtest/gtest.h>
+#include <platform/ios.h>
+#include <platform/istream.h>
+#include <platform/textbuf.h>
 
 namespace platform::testing {
 
+// The buffer sizes every reader is tried with: one byte per read, a few, and all at once.
+inline constexpr std::size_t storage_sizes[] = {1, 3, 64 * 1024};
+
 class text_input {
 public:
-    text_input(std::string_view bytes, std::size_t capacity)
-        : fd_(::memfd_create("text_input", 0)),
-          storage_(capacity),
-          buffer_(fd_, storage_.data(), storage_.size()),
-          stream_(buffer_) {
-        if (::write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-            ::lseek(fd_, 0, SEEK_SET) != 0) {
-            throw std::runtime_error("cannot prepare the input");
-        }
-    }
+    text_input(std::string_view bytes, std::size_t storage_size, textbuf* tied = nullptr)
+        : storage_(storage_size),
+          buffer_(read_end(bytes), storage_.data(), storage_.size(), tied) {}
     text_input(const text_input&) = delete;
     text_input& operator=(const text_input&) = delete;
-    ~text_input() { ::close(fd_); }
+    ~text_input() { ::close(buffer_.fd()); }
 
-    istream& stream() { return stream_; }
-    textbuf& buffer() { return buffer_; }
+    istream& in() { return stream_; }
 
-    // Everything the stream's buffer still delivers: what the reads left unread.
+    // Everything the reads left unread, as text.
     std::string rest() {
         std::string left;
         for (int c = buffer_.take(); c != textbuf::end_of_input; c = buffer_.take()) {
@@ -46,13 +42,35 @@ public:
     }
 
 private:
-    int fd_;
+    static int read_end(std::string_view bytes) {
+        const int fd = ::memfd_create("text_input", 0);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        EXPECT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+        return fd;
+    }
+
     std::vector<textbuf::cell> storage_;
     textbuf buffer_;
-    istream stream_;
+    istream stream_{buffer_};
 };
 
-// The capacities every table runs with: one byte per read, a few, and a whole block.
-inline const std::size_t read_sizes[] = {1, 2, 3, 64 * 1024};
+// The stream state in words, so that a table row reads like the rule it checks.
+inline std::string state_of(const ios& stream) {
+    if (stream.good()) {
+        return "good";
+    }
+    std::string words;
+    if (stream.eof()) {
+        words += "eof ";
+    }
+    if (stream.bad()) {
+        words += "bad ";
+    } else if (stream.fail()) {
+        words += "fail ";
+    }
+    words.pop_back();
+    return words;
+}
 
 }  // namespace platform::testing

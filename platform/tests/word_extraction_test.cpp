@@ -9,7 +9,7 @@
 #include <platform/istream.h>
 #include <platform/textbuf.h>
 
-#include "piped_text.h"
+#include "text_input.h"
 
 namespace platform::testing {
 namespace {
@@ -52,7 +52,7 @@ TEST(WordExtraction, EveryRowWithEveryBufferSize) {
     for (const std::size_t storage : storage_sizes) {
         for (const word_case& row : word_cases) {
             SCOPED_TRACE("input \"" + row.input + "\", storage " + std::to_string(storage));
-            piped_text text(row.input, storage);
+            text_input text(row.input, storage);
             // Bytes past the capacity show any write beyond the buffer.
             std::string word(row.capacity + 8, untouched);
             text.in().read_word(word.data(), row.capacity);
@@ -66,7 +66,7 @@ TEST(WordExtraction, EveryRowWithEveryBufferSize) {
 }
 
 TEST(WordExtraction, TheArraySizeIsTheCapacity) {
-    piped_text text("Berlin\n", 64);
+    text_input text("Berlin\n", 64);
     char city[5];
     text.in() >> city;
     EXPECT_STREQ(city, "Berl");
@@ -77,7 +77,7 @@ TEST(WordExtraction, TheArraySizeIsTheCapacity) {
 TEST(WordExtraction, AfterTheEndOfInputNothingIsRead) {
     for (const char* input : {"Oslo", "", "12"}) {
         SCOPED_TRACE(input);
-        piped_text text(input, 64);
+        text_input text(input, 64);
         if (std::strcmp(input, "12") == 0) {
             int16 number;
             text.in() >> number;  // ends at the end of input, not failed
@@ -94,7 +94,7 @@ TEST(WordExtraction, AfterTheEndOfInputNothingIsRead) {
 }
 
 TEST(WordExtraction, AFailedStreamReadsNothing) {
-    piped_text text("abc def", 64);
+    text_input text("abc def", 64);
     text.in().setstate(ios::failbit);
     char word[80] = "stale";
     text.in() >> word;
@@ -109,7 +109,7 @@ TEST(WordExtraction, WritesOutTheTiedOutputFirst) {
     ASSERT_EQ(::pipe(ends), 0);
     textbuf::cell output_storage[512];
     textbuf output(ends[1], output_storage, sizeof output_storage);
-    piped_text text("one two", 64, &output);
+    text_input text("one two", 64, &output);
     char word[80];
     text.in() >> word;  // reads all the input into the buffer
     output.write("prompt", 6);
