@@ -215,3 +215,25 @@ class TerminalSession:
 
     def settings_now(self):
         return settings_of(self.slave)
+
+
+class WriteErrorTests:
+    """Mixin for a program's tests: a full disk or a closed standard output is reported on
+    standard error in one line and ends the run with status 1.
+
+    A test class sets NAME (the program's name) and STDIN (what to type).
+    """
+
+    NAME = None
+    STDIN = b""
+
+    def test_a_full_disk_is_reported_with_status_1(self):
+        result = run(program(self.NAME), self.STDIN, stdout="/dev/full")
+        self.assertEqual(result.stderr,
+                         f"{self.NAME}: write error: No space left on device\n".encode())
+        self.assertEqual(result.returncode, 1)
+
+    def test_a_closed_standard_output_is_reported_with_status_1(self):
+        result = run(program(self.NAME), self.STDIN, stdout=CLOSED)
+        self.assertEqual(result.stderr, f"{self.NAME}: write error: Bad file descriptor\n".encode())
+        self.assertEqual(result.returncode, 1)

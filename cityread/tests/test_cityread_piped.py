@@ -5,7 +5,7 @@ import subprocess
 import time
 import unittest
 
-from demo_testing import program, run
+from demo_testing import WriteErrorTests, program, run
 
 CITYREAD = program("cityread")
 FIRST_PROMPT = b"Enter city name : \n"
@@ -77,6 +77,11 @@ class Pipes(unittest.TestCase):
         finally:
             process.kill()
             process.wait()
+
+
+class WriteErrors(WriteErrorTests, unittest.TestCase):
+    NAME = "cityread"
+    STDIN = b"Oslo\nBerlin\n"
 
 
 if __name__ == "__main__":

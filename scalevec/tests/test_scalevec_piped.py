@@ -5,7 +5,7 @@ import subprocess
 import time
 import unittest
 
-from demo_testing import CLOSED, program, run
+from demo_testing import CLOSED, WriteErrorTests, program, run
 
 SCALEVEC = program("scalevec")
 PROMPT = b"Enter elements of vector m \n"
@@ -79,16 +79,9 @@ class Pipes(unittest.TestCase):
             process.wait()
 
 
-class SystemErrors(unittest.TestCase):
-    def test_a_full_disk_is_reported_with_status_1(self):
-        result = run(SCALEVEC, b"1 2 3\n", stdout="/dev/full")
-        self.assertEqual(result.stderr, b"scalevec: write error: No space left on device\n")
-        self.assertEqual(result.returncode, 1)
-
-    def test_a_closed_standard_output_is_reported_with_status_1(self):
-        result = run(SCALEVEC, b"1 2 3\n", stdout=CLOSED)
-        self.assertEqual(result.stderr, b"scalevec: write error: Bad file descriptor\n")
-        self.assertEqual(result.returncode, 1)
+class SystemErrors(WriteErrorTests, unittest.TestCase):
+    NAME = "scalevec"
+    STDIN = b"1 2 3\n"
 
     def test_a_closed_standard_input_is_reported_with_status_1(self):
         result = run(SCALEVEC, CLOSED)

@@ -6,7 +6,7 @@ import subprocess
 import tempfile
 import unittest
 
-from demo_testing import CLOSED, program, run
+from demo_testing import CLOSED, WriteErrorTests, program, run
 
 STRJOIN = program("strjoin")
 # 94 characters, 7 of them line feeds; the texts keep their trailing spaces.
@@ -39,16 +39,8 @@ class Report(unittest.TestCase):
             self.assertEqual(os.lseek(typed.fileno(), 0, os.SEEK_CUR), 0)
 
 
-class WriteErrors(unittest.TestCase):
-    def test_a_full_disk_is_reported_with_status_1(self):
-        result = run(STRJOIN, stdout="/dev/full")
-        self.assertEqual(result.stderr, b"strjoin: write error: No space left on device\n")
-        self.assertEqual(result.returncode, 1)
-
-    def test_a_closed_standard_output_is_reported_with_status_1(self):
-        result = run(STRJOIN, stdout=CLOSED)
-        self.assertEqual(result.stderr, b"strjoin: write error: Bad file descriptor\n")
-        self.assertEqual(result.returncode, 1)
+class WriteErrors(WriteErrorTests, unittest.TestCase):
+    NAME = "strjoin"
 
 
 if __name__ == "__main__":

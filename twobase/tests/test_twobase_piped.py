@@ -6,7 +6,7 @@ import subprocess
 import tempfile
 import unittest
 
-from demo_testing import CLOSED, program, run
+from demo_testing import CLOSED, WriteErrorTests, program, run
 
 TWOBASE = program("twobase")
 REPORT = b"m = 10\nn = 20\nm * n = 200\n"
@@ -30,16 +30,8 @@ class Report(unittest.TestCase):
             self.assertEqual(os.lseek(typed.fileno(), 0, os.SEEK_CUR), 0)
 
 
-class WriteErrors(unittest.TestCase):
-    def test_a_full_disk_is_reported_with_status_1(self):
-        result = run(TWOBASE, stdout="/dev/full")
-        self.assertEqual(result.stderr, b"twobase: write error: No space left on device\n")
-        self.assertEqual(result.returncode, 1)
-
-    def test_a_closed_standard_output_is_reported_with_status_1(self):
-        result = run(TWOBASE, stdout=CLOSED)
-        self.assertEqual(result.stderr, b"twobase: write error: Bad file descriptor\n")
-        self.assertEqual(result.returncode, 1)
+class WriteErrors(WriteErrorTests, unittest.TestCase):
+    NAME = "twobase"
 
 
 if __name__ == "__main__":
