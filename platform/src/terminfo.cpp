@@ -9,8 +9,8 @@ namespace platform::terminfo {
 
 namespace {
 
-// Copies a capability without its padding specifications ("$<50>"): delays that let slow
-// serial terminals keep up, which a terminal emulator would only receive as NUL bytes.
+// Copies a capability without its padding delays ("$<50>"). They let slow serial terminals
+// keep up; a terminal emulator would only receive them as NUL bytes.
 void copy_without_padding(const char* capability, control_sequence& sequence) {
     for (const char* c = capability; *c != '\0'; ++c) {
         if (c[0] == '$' && c[1] == '<') {
