@@ -237,3 +237,32 @@ class WriteErrorTests:
         result = run(program(self.NAME), self.STDIN, stdout=CLOSED)
         self.assertEqual(result.stderr, f"{self.NAME}: write error: Bad file descriptor\n".encode())
         self.assertEqual(result.returncode, 1)
+
+
+class UnreadInputTests:
+    """Mixin for a program that never reads its standard input when it is not a terminal: the
+    same REPORT whatever standard input holds, empty or closed included, and the input left
+    where it was.
+
+    A test class sets NAME (the program's name) and REPORT (its whole standard output).
+    """
+
+    NAME = None
+    REPORT = b""
+
+    def test_the_report_is_the_same_whatever_standard_input_holds(self):
+        for name, stdin in [("typed text", b"5 6\n"), ("empty", None), ("closed", CLOSED)]:
+            with self.subTest(stdin=name):
+                result = run(program(self.NAME), stdin)
+                self.assertEqual(result.stdout, self.REPORT)
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, 0)
+
+    def test_standard_input_is_left_unread(self):
+        with tempfile.TemporaryFile() as typed:
+            typed.write(b"x\n")
+            typed.seek(0)
+            result = subprocess.run([program(self.NAME)], stdin=typed, capture_output=True,
+                                    timeout=DEFAULT_TIMEOUT)
+            self.assertEqual(result.stdout, self.REPORT)
+            self.assertEqual(os.lseek(typed.fileno(), 0, os.SEEK_CUR), 0)
