@@ -25,8 +25,8 @@ public:
     using cell = char8_t;
 
     // The buffer does not own its storage or its descriptor: console buffers live for the whole
-    // run, and a file stream owns both.
-    // Before this buffer asks the system for input, the tied buffer's output is written out.
+    // run, and a file stream owns both. Before this buffer asks the system for input, the
+    // tied buffer's output is written out, so that a prompt is seen before the program waits.
     constexpr textbuf(int fd, cell* storage, std::size_t capacity, textbuf* tied = nullptr) noexcept
         : fd_(fd), base_(storage), capacity_(capacity), tied_(tied) {}
 
@@ -72,6 +72,8 @@ public:
     // Writes out pending output, then moves the shared position to offset 0, ready for reading.
     bool seek_to_start();
 
+    // Writes out the tied buffer's output now: before every extraction, whether or not it
+    // will have to wait for input.
     void flush_tie() {
         if (tied_ != nullptr) {
             tied_->sync();
