@@ -35,7 +35,10 @@ int main() {
         cout << ch;
     }
 
-    // A file that could not be opened, written or read is no success.
+    // A file that could not be opened, written, read or closed is no success. Closing can
+    // fail too (a full disk on a network file system may only say so then), so the file is
+    // closed before it is checked.
+    file.close();
     if (file.error() != 0) {
         platform::report_system_error("TEXT", file.error());
         return 1;

@@ -4,6 +4,8 @@ fail."""
 
 import os
 import pwd
+import resource
+import signal
 import stat
 import subprocess
 import time
@@ -154,24 +156,49 @@ class FileFaults(unittest.TestCase):
             self.assertEqual(os.listdir(os.path.join(folder, "TEXT")), [])
 
     def test_a_full_disk(self):
+        # A limit on the size of files stands in for a full disk; with the signal that would
+        # end the program ignored, the write fails with EFBIG.
+        def two_bytes_at_most():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (2, resource.RLIM_INFINITY))
         with fresh_folder() as folder:
-            os.symlink("/dev/full", os.path.join(folder, "TEXT"))
-            result = run(FILEECHO, b"word\n", cwd=folder)
-            self.assert_reported(result, b"No space left on device")
+            process = subprocess.run([FILEECHO], cwd=folder, input=b"word\n",
+                                     capture_output=True, preexec_fn=two_bytes_at_most,
+                                     timeout=10)
+            self.assert_reported(process, b"File too large")
 
-    def test_a_text_that_cannot_be_moved_in(self):
-        with fresh_folder() as folder:
-            os.mkfifo(os.path.join(folder, "TEXT"))
-            result = run(FILEECHO, b"word\n", cwd=folder)
-            self.assert_reported(result, b"Illegal seek")
+    def test_what_is_not_an_ordinary_file_is_refused_before_a_byte_is_written(self):
+        for name, make, reason in [
+                ("fifo", lambda text, other: os.mkfifo(text), b"Not a regular file"),
+                ("link to a file", lambda text, other: os.symlink(other, text),
+                 b"Is a symbolic link"),
+                ("link to a device", lambda text, other: os.symlink("/dev/full", text),
+                 b"Is a symbolic link"),
+                ("link to nothing", lambda text, other: os.symlink(other + ".new", text),
+                 b"Is a symbolic link")]:
+            with self.subTest(text=name), fresh_folder() as folder, fresh_folder() as elsewhere:
+                other = os.path.join(elsewhere, "secret")
+                with open(other, "wb") as file:
+                    file.write(b"password")
+                make(os.path.join(folder, "TEXT"), other)
+                result = run(FILEECHO, b"word\n", cwd=folder)
+                self.assert_reported(result, reason)
+                with open(other, "rb") as file:
+                    self.assertEqual(file.read(), b"password")
+                self.assertEqual(os.listdir(elsewhere), ["secret"])
 
-    def test_a_text_that_cannot_be_read(self):
-        # The program's own memory: it opens for reading and writing, but offset 0 is no
-        # address, so the first read fails (and nothing is written for an empty word).
+    def test_standard_output_into_text_itself_is_refused(self):
         with fresh_folder() as folder:
-            os.symlink("/proc/self/mem", os.path.join(folder, "TEXT"))
-            result = run(FILEECHO, b"", cwd=folder)
-            self.assert_reported(result, b"Input/output error")
+            text = os.path.join(folder, "TEXT")
+            with open(text, "wb") as file:
+                file.write(b"old")
+            with open(text, "ab") as output:
+                process = subprocess.run([FILEECHO], cwd=folder, input=b"word\n",
+                                         stdout=output, stderr=subprocess.PIPE, timeout=10)
+            self.assertEqual(process.stderr, b"fileecho: TEXT: input file is output file\n")
+            self.assertEqual(process.returncode, 1)
+            with open(text, "rb") as file:
+                self.assertEqual(file.read(), b"old" + PROMPT)
 
     def test_a_read_only_text(self):
         switch = as_unprivileged_user()

@@ -1,10 +1,8 @@
 #include "platform/fstream.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "file_open.h"
+#include "platform/system_error.h"
+#include "system_io.h"
 
 namespace platform {
 
@@ -14,9 +12,15 @@ void fstream::open(const char* name, int mode, int prot) {
         return;
     }
     const file_open::access wanted{(mode & in) != 0, (mode & out) != 0};
-    const int fd = (wanted.read || wanted.write) ? file_open::open(name, wanted, prot) : -EINVAL;
+    if (!wanted.read && !wanted.write) {
+        kept_error_ = reason::no_access_mode;
+        setstate(badbit);
+        return;
+    }
+    int error = 0;
+    const int fd = file_open::open(name, wanted, prot, error);
     if (fd < 0) {
-        kept_error_ = -fd;
+        kept_error_ = error;
         setstate(badbit);
         return;
     }
@@ -30,8 +34,9 @@ void fstream::close() {
     }
     buffer.sync();
     int failure = error();
-    if (::close(buffer.fd()) != 0 && failure == 0) {
-        failure = errno;
+    const int close_error = system_io::close(buffer.fd());
+    if (failure == 0) {
+        failure = close_error;
     }
     buffer.attach(no_file);
     kept_error_ = failure;

@@ -30,8 +30,7 @@ std::uint32_t fold_digits(textbuf& buffer, int& c) {
     std::uint32_t folded = 0;
     for (int digit = digit_value(c, base); digit >= 0; digit = digit_value(c, base)) {
         folded = (folded * base + static_cast<std::uint32_t>(digit)) & 0xFFFFu;
-        buffer.take();
-        c = buffer.peek();
+        c = buffer.next();
     }
     return folded;
 }
@@ -43,11 +42,7 @@ bool is_octal_digit(int c) {
 }  // namespace
 
 istream& istream::operator>>(int16& value) {
-    if (fail()) {
-        return *this;
-    }
-    buffer_->flush_tie();
-    if (!skip_white_space()) {
+    if (!may_read(read_kind::extraction) || !skip_white_space()) {
         return *this;
     }
 
@@ -55,18 +50,15 @@ istream& istream::operator>>(int16& value) {
     int c = buffer_->peek();
     if (c == '+' || c == '-') {
         negative = c == '-';
-        buffer_->take();
-        c = buffer_->peek();
+        c = buffer_->next();
     }
 
     unsigned base = 10;
     if (c == '0') {
-        buffer_->take();
-        c = buffer_->peek();
+        c = buffer_->next();
         if (c == 'x' || c == 'X') {
             base = 16;
-            buffer_->take();
-            c = buffer_->peek();
+            c = buffer_->next();
         } else if (is_octal_digit(c)) {
             base = 8;
         } else {

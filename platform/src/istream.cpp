@@ -7,8 +7,7 @@ namespace platform {
 bool istream::skip_white_space() {
     int c = buffer_->peek();
     while (is_white_space(c)) {
-        buffer_->take();
-        c = buffer_->peek();
+        c = buffer_->next();
     }
     if (c == textbuf::end_of_input) {
         setstate(eofbit | failbit);

@@ -1,35 +1,49 @@
 #include "platform/ostream.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
 
-ostream& ostream::operator<<(const char* text) {
-    if (!buffer_->write(text, std::strlen(text))) {
+ostream& ostream::emit(const char* text, std::size_t length) {
+    if (!buffer_->write(text, length)) {
         setstate(badbit);
     }
     buffer_->operation_done();
     return *this;
 }
 
-ostream& ostream::operator<<(int16 value) {
-    // Built from the last digit backwards; six characters hold "-32768".
-    char digits[6];
-    char* first = digits + sizeof digits;
-    const bool negative = value < 0;
-    int magnitude = negative ? -static_cast<int>(value) : static_cast<int>(value);
-    do {
-        *--first = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative) {
-        *--first = '-';
-    }
-    if (!buffer_->write(first, static_cast<std::size_t>(digits + sizeof digits - first))) {
-        setstate(badbit);
-    }
-    buffer_->operation_done();
-    return *this;
+ostream& ostream::operator<<(const char* text) {
+    return emit(text, std::strlen(text));
+}
+
+ostream& ostream::write_signed(long long value) {
+    char digits[24];  // "-9223372036854775808"
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    return emit(digits, static_cast<std::size_t>(written.ptr - digits));
+}
+
+ostream& ostream::write_unsigned(unsigned long long value) {
+    char digits[24];  // "18446744073709551615"
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    return emit(digits, static_cast<std::size_t>(written.ptr - digits));
+}
+
+ostream& ostream::operator<<(double value) {
+    // The shortest form that %g gives with its default precision of six digits.
+    constexpr int precision = 6;
+    char text[32];  // "-1.79769e+308"
+    const auto written =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, precision);
+    return emit(text, static_cast<std::size_t>(written.ptr - text));
+}
+
+ostream& ostream::operator<<(const void* address) {
+    char text[2 + 2 * sizeof(std::uintptr_t)] = {'0', 'x'};
+    const auto written =
+        std::to_chars(text + 2, text + sizeof text, reinterpret_cast<std::uintptr_t>(address), 16);
+    return emit(text, static_cast<std::size_t>(written.ptr - text));
 }
 
 ostream& ostream::flush() {
@@ -37,6 +51,14 @@ ostream& ostream::flush() {
         setstate(badbit);
     }
     return *this;
+}
+
+ostream& endl(ostream& stream) {
+    return stream.put('\n').flush();
+}
+
+ostream& flush(ostream& stream) {
+    return stream.flush();
 }
 
 }  // namespace platform

@@ -11,20 +11,14 @@ istream& istream::read_word(char* word, std::size_t capacity) {
         return *this;
     }
     word[0] = '\0';
-    if (!good()) {
-        setstate(failbit);
-        return *this;
-    }
-    buffer_->flush_tie();
-    if (!skip_white_space()) {
+    if (!may_read(read_kind::extraction) || !skip_white_space()) {
         return *this;
     }
     std::size_t length = 0;
     int c = buffer_->peek();
     while (length + 1 < capacity && c != textbuf::end_of_input && !is_white_space(c)) {
         word[length++] = static_cast<char>(c);
-        buffer_->take();
-        c = buffer_->peek();
+        c = buffer_->next();
     }
     word[length] = '\0';
     if (length == 0) {
@@ -41,7 +35,7 @@ istream& istream::getline(char* buffer, int16 count, char delimiter) {
         return *this;
     }
     buffer[0] = '\0';
-    if (!good()) {
+    if (!may_read(read_kind::line)) {
         return *this;
     }
     const int stop = static_cast<unsigned char>(delimiter);

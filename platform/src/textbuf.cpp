@@ -1,10 +1,8 @@
 #include "platform/textbuf.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
+#include "platform/system_error.h"
 #include "system_io.h"
 
 namespace platform {
@@ -41,9 +39,10 @@ textbuf::cell* drop_carriage_returns(textbuf::cell* begin, textbuf::cell* end) {
 int textbuf::underflow() {
     // A block may hold nothing but carriage returns, so it may take several.
     while (next_ == text_end_) {
-        if (input_ended_ || !fill()) {
+        if (input_ended_) {
             return end_of_input;
         }
+        fill();
     }
     return as_int(*next_);
 }
@@ -56,48 +55,65 @@ int textbuf::take_slow() {
     return c;
 }
 
-bool textbuf::fill() {
-    if (direction_ == direction::writing) {
-        sync();
-        stop_writing();
-    }
+void textbuf::fill() {
+    start_reading();
     flush_tie();  // every prompt is out before the program waits for input
-    direction_ = direction::reading;
-    next_ = text_end_ = base_;
-    raw_length_ = 0;
-    dropped_any_ = false;
+    forget_read_ahead();
 
     const long count = system_io::read_some(fd_, base_, capacity_);
     if (count <= 0) {
-        if (count < 0 && read_error_ == 0) {
-            read_error_ = static_cast<int>(-count);
+        // The end of the file, or a read that failed, ends the input for good: asking again
+        // would make a terminal user end the input twice.
+        if (count < 0) {
+            note_read_error(static_cast<int>(-count));
         }
-        return false;
+        input_ended_ = true;
+        return;
     }
     raw_length_ = count;
     cell* end = base_ + count;
     auto* end_mark =
         static_cast<cell*>(std::memchr(base_, end_of_text, static_cast<size_t>(count)));
-    input_ended_ = end_mark != nullptr;
-    if (input_ended_) {
+    if (end_mark != nullptr) {
         end = end_mark;
+        input_ended_ = true;
     }
     text_end_ = drop_carriage_returns(base_, end);
     dropped_any_ = text_end_ != end;
-    return true;
+}
+
+void textbuf::forget_read_ahead() {
+    next_ = text_end_ = base_;
+    raw_length_ = 0;
+    dropped_any_ = false;
+}
+
+void textbuf::start_reading() {
+    if (direction_ == direction::writing) {
+        sync();
+        stop_writing();
+    }
+    direction_ = direction::reading;
 }
 
 // How many raw bytes of the last block the characters taken so far stand for: more than the
 // characters when carriage returns were dropped before them. The block's bytes are read again
-// to count them, which only happens when a stream turns from reading to writing.
+// to count them, which only happens when a stream turns from reading to writing. -1 when they
+// could not be read again.
 long textbuf::raw_bytes_taken() {
     const long taken = next_ - base_;
     if (!dropped_any_) {
         return taken;
     }
-    const off_t block_end = ::lseek(fd_, 0, SEEK_CUR);
-    const auto length = static_cast<std::size_t>(raw_length_);
-    if (block_end < 0 || ::pread(fd_, base_, length, block_end - raw_length_) != raw_length_) {
+    const long long block_end = system_io::position(fd_);
+    if (block_end < 0) {
+        note_read_error(static_cast<int>(-block_end));
+        return -1;
+    }
+    const long count = system_io::read_at(fd_, base_, static_cast<std::size_t>(raw_length_),
+                                          block_end - raw_length_);
+    if (count != raw_length_) {
+        note_read_error(count < 0 ? static_cast<int>(-count) : reason::changed_while_read);
         return -1;
     }
     long raw = 0;
@@ -113,23 +129,28 @@ void textbuf::stop_reading() {
     // Give back what was read ahead, so that writing goes on at the shared position.
     const long raw_taken = raw_bytes_taken();
     const long read_ahead = raw_length_ - raw_taken;
-    if ((raw_taken < 0 || (read_ahead > 0 && ::lseek(fd_, -read_ahead, SEEK_CUR) < 0)) &&
-        read_error_ == 0) {
-        read_error_ = errno;
+    if (raw_taken >= 0 && read_ahead > 0) {
+        const long long block_end = system_io::position(fd_);
+        note_read_error(block_end < 0 ? static_cast<int>(-block_end)
+                                      : system_io::move_to(fd_, block_end - read_ahead));
     }
-    next_ = text_end_ = base_;
-    raw_length_ = 0;
-    dropped_any_ = false;
+    forget_read_ahead();
     input_ended_ = false;
     direction_ = direction::idle;
 }
 
+void textbuf::note_read_error(int error) {
+    if (read_error_ == 0) {
+        read_error_ = error;
+    }
+}
+
 // --- Writing -------------------------------------------------------------------------------
 
-bool textbuf::start_writing() {
+void textbuf::start_writing() {
     if (!mode_known_) {
         mode_known_ = true;
-        write_through_ = ::isatty(fd_) == 1;
+        write_through_ = system_io::is_terminal(fd_);
     }
     if (direction_ == direction::reading) {
         stop_reading();
@@ -137,7 +158,6 @@ bool textbuf::start_writing() {
     direction_ = direction::writing;
     put_next_ = base_;
     put_end_ = base_ + capacity_;
-    return true;
 }
 
 void textbuf::stop_writing() {
@@ -174,15 +194,38 @@ bool textbuf::sync() {
     if (write_error_ != 0) {
         return false;
     }
-    return write_out(base_, pending);
+    return crlf_line_ends_ ? write_crlf(base_, pending) : write_out(base_, pending);
 }
 
 bool textbuf::write_direct(const char* bytes, std::size_t length) {
-    return sync() && write_out(bytes, length);
+    return sync() && write_out(reinterpret_cast<const cell*>(bytes), length);
 }
 
-bool textbuf::write_out(const void* bytes, std::size_t length) {
-    const int error = system_io::write_all(fd_, bytes, length);
+bool textbuf::write_out(const cell* bytes, std::size_t length) {
+    return record_write(system_io::write_all(fd_, bytes, length));
+}
+
+// Writes each line feed as a carriage return and a line feed, through a block of twice the
+// size so that a text of many short lines still goes out in few writes.
+bool textbuf::write_crlf(const cell* bytes, std::size_t length) {
+    cell expanded[2 * 512];
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (used + 2 > sizeof expanded) {
+            if (!write_out(expanded, used)) {
+                return false;
+            }
+            used = 0;
+        }
+        if (bytes[i] == '\n') {
+            expanded[used++] = carriage_return;
+        }
+        expanded[used++] = bytes[i];
+    }
+    return write_out(expanded, used);
+}
+
+bool textbuf::record_write(int error) {
     if (error != 0) {
         write_error_ = error;
     }
@@ -196,18 +239,12 @@ bool textbuf::seek_to_start() {
     if (direction_ == direction::writing) {
         stop_writing();
     }
-    next_ = text_end_ = base_;
-    raw_length_ = 0;
-    dropped_any_ = false;
+    forget_read_ahead();
     input_ended_ = false;
     direction_ = direction::idle;
-    if (::lseek(fd_, 0, SEEK_SET) < 0) {
-        if (read_error_ == 0) {
-            read_error_ = errno;
-        }
-        moved = false;
-    }
-    return moved;
+    const int error = system_io::move_to(fd_, 0);
+    note_read_error(error);
+    return moved && error == 0;
 }
 
 void textbuf::attach(int fd) noexcept {
@@ -215,11 +252,9 @@ void textbuf::attach(int fd) noexcept {
     direction_ = direction::idle;
     mode_known_ = false;
     write_through_ = false;
-    input_ended_ = false;
     read_error_ = write_error_ = 0;
-    next_ = text_end_ = base_;
-    raw_length_ = 0;
-    dropped_any_ = false;
+    forget_read_ahead();
+    input_ended_ = false;
     put_next_ = put_end_ = nullptr;
 }
 

@@ -1,10 +1,12 @@
 // The file stream: opening without harm to existing files, the shared position of reading
 // and writing, the text rules on reading, and every failure named by the system's reason.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <platform/fstream.h>
+#include <platform/system_error.h>
 
 #include "text_input.h"
 
@@ -197,26 +200,100 @@ TEST_F(FileStream, AFileThatCannotBeOpenedLeavesTheStreamBadAndTheFileAlone) {
     EXPECT_NE(::access(path("MISSING").c_str(), F_OK), 0) << "reading alone creates nothing";
 }
 
+// A limit on the size of files stands in for a full disk: writing past it fails with EFBIG
+// once the signal that would otherwise end the process is ignored.
+class file_size_limit {
+public:
+    explicit file_size_limit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        saved_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    file_size_limit(const file_size_limit&) = delete;
+    file_size_limit& operator=(const file_size_limit&) = delete;
+    ~file_size_limit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, saved_handler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*saved_handler_)(int) = nullptr;
+};
+
 TEST_F(FileStream, AWordThatCannotBeWrittenFailsTheSeek) {
     fstream file;
-    file.open("/dev/full", ios::in | ios::out);
+    file.open(path().c_str(), ios::in | ios::out);
     ASSERT_TRUE(file.is_open());
     put_all(file, "cat");
-    EXPECT_FALSE(file.seekg(0));
-    EXPECT_EQ(file.error(), ENOSPC);
+    {
+        file_size_limit two_bytes(2);
+        EXPECT_FALSE(file.seekg(0));
+    }
+    EXPECT_EQ(file.error(), EFBIG);
+    EXPECT_EQ(file_bytes(), "ca");
 }
 
 TEST_F(FileStream, AFailedReadEndsTheTextAndGivesItsReason) {
-    ASSERT_EQ(::mkdir(path().c_str(), 0755), 0);
     fstream file;
-    file.open(path().c_str(), ios::in);  // a folder opens for reading, but reads fail
+    file.open("/proc/self/mem", ios::in);  // a regular file, but offset 0 is no address
     ASSERT_TRUE(file.is_open());
     char ch = '?';
     EXPECT_FALSE(file.get(ch));
     EXPECT_EQ(state_of(file), "eof fail");
-    EXPECT_EQ(file.error(), EISDIR);
+    EXPECT_EQ(file.error(), EIO);
     file.close();
-    EXPECT_EQ(file.error(), EISDIR) << "closing keeps the reason";
+    EXPECT_EQ(file.error(), EIO) << "closing keeps the reason";
+}
+
+// Only an ordinary file of that name is opened; anything else is refused before a byte is
+// read or written, and left as it was.
+TEST_F(FileStream, RefusesWhatIsNotAnOrdinaryFile) {
+    struct refusal {
+        const char* what;
+        void (*make)(const std::string& path);
+        int reason;
+    };
+    const refusal cases[] = {
+        {"a folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); }, EISDIR},
+        {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); },
+         reason::not_regular_file},
+        {"a link to a file", [](const std::string& p) { ::symlink("/etc/passwd", p.c_str()); },
+         reason::symbolic_link},
+        {"a link to nothing", [](const std::string& p) { ::symlink("MISSING", p.c_str()); },
+         reason::symbolic_link},
+        {"a link to a device", [](const std::string& p) { ::symlink("/dev/null", p.c_str()); },
+         reason::symbolic_link},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(path().c_str());
+        ::rmdir(path().c_str());
+        c.make(path());
+        fstream file;
+        file.open(path().c_str(), ios::in | ios::out);
+        EXPECT_FALSE(file.is_open());
+        EXPECT_EQ(state_of(file), "bad");
+        EXPECT_EQ(file.error(), c.reason);
+    }
+    EXPECT_EQ(::access(path("MISSING").c_str(), F_OK), -1) << "a dangling link creates nothing";
+}
+
+TEST_F(FileStream, RefusesTheFileThatStandardOutputWritesTo) {
+    make_file("old");
+    const int saved = ::dup(STDOUT_FILENO);
+    const int output = ::open(path().c_str(), O_WRONLY | O_APPEND);
+    ::dup2(output, STDOUT_FILENO);
+    ::close(output);
+    fstream file;
+    file.open(path().c_str(), ios::in | ios::out);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(file.error(), reason::same_as_output);
+    EXPECT_EQ(file_bytes(), "old");
 }
 
 TEST_F(FileStream, SeeksOnlyToTheStart) {

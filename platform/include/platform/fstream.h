@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "platform/istream.h"
+#include "platform/ostream.h"
 #include "platform/textbuf.h"
 
 namespace platform {
@@ -43,7 +44,8 @@ public:
     // the file is left as it was.
     void open(const char* name, int mode, int prot = openprot);
 
-    // Writes out what the buffer holds and closes the file; error() still tells of failures.
+    // Writes out what the buffer holds and closes the file; error() still tells of failures,
+    // a failed close among them.
     void close();
 
     bool is_open() const noexcept { return buffer.fd() != no_file; }
@@ -51,7 +53,9 @@ public:
     // Stores one character at the stream's position; the stream turns bad when it is not open
     // or the character cannot be delivered.
     fstream& put(char c) {
-        if (!is_open() || !buffer.put(c)) {
+        if (is_open()) {
+            detail::put_into(*this, buffer, c);
+        } else {
             setstate(badbit);
         }
         return *this;
@@ -63,8 +67,8 @@ public:
     // written, when the move failed, or for any other position.
     fstream& seekg(long position);
 
-    // The system's reason (an errno value) why open failed, else why a write to the file
-    // failed, else why a read or a move failed; 0 while nothing failed.
+    // Why open failed, else why a write to the file failed, else why a read or a move failed,
+    // else why the close failed: an error value (system_error.h); 0 while nothing failed.
     int error() const noexcept;
 
 private:

@@ -1,4 +1,4 @@
-// The console streams, ready before main starts.
+// The console streams, ready before main starts and usable until the program ends.
 //
 // cin reads standard input and cout writes standard output, both as text. cin is tied to cout:
 // pending output is written out before every >>, and before any read that has to wait for
@@ -6,8 +6,9 @@
 // terminal, cout writes its text out at the end of every output operation; otherwise it
 // collects text in a 512-byte buffer, written out when full, before reads, and at the end.
 //
-// At the end of the run, when standard output could not be written, or standard input could
-// not be read, the program says so on standard error and exits with status 1.
+// At the very end of the run, after the destructors of the program's own static objects, what
+// cout still holds is written out; when standard output could not be written, or standard
+// input could not be read, the program says so on standard error and exits with status 1.
 #pragma once
 
 #include "platform/int16.h"
@@ -18,5 +19,22 @@ namespace platform {
 
 extern istream cin;
 extern ostream cout;
+
+namespace detail {
+
+// Every file that includes this header holds one of these, made before that file's own static
+// objects and so destroyed after them. The last one destroyed, after every static object that
+// can print, does the end-of-run check above, whatever order the files were linked in.
+class end_of_run {
+public:
+    end_of_run() noexcept;
+    end_of_run(const end_of_run&) = delete;
+    end_of_run& operator=(const end_of_run&) = delete;
+    ~end_of_run();
+};
+
+static end_of_run end_of_run_counter;
+
+}  // namespace detail
 
 }  // namespace platform

@@ -46,8 +46,7 @@ public:
     // One character, white space included; at the end of input the stream is at end of input
     // and failed, and c is unchanged.
     istream& get(char& c) {
-        if (!good()) {
-            setstate(failbit);
+        if (!may_read(read_kind::character)) {
             return *this;
         }
         const int next = buffer_->take();
@@ -62,6 +61,25 @@ public:
     textbuf* rdbuf() const noexcept { return buffer_; }
 
 private:
+    enum class read_kind : unsigned char { extraction, character, line };
+
+    // The one guard of every read: once the stream is at end of input or failed, a read takes
+    // nothing, and every read but a line read fails. An extraction with >> writes out the tied
+    // stream's output first whenever it may read; the other reads leave that to the buffer,
+    // which writes it out only when it has to wait for input.
+    bool may_read(read_kind kind) {
+        if (!good()) {
+            if (kind != read_kind::line) {
+                setstate(failbit);
+            }
+            return false;
+        }
+        if (kind == read_kind::extraction) {
+            buffer_->flush_tie();
+        }
+        return true;
+    }
+
     bool skip_white_space();
 
     textbuf* buffer_;

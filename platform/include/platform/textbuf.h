@@ -1,11 +1,15 @@
 // A text-mode stream buffer over a file descriptor: the platform's rules for text streams.
 //
 // Reading drops every carriage-return byte, and a byte 0x1A ends the input as the end of the
-// file does; nothing after it is read until the buffer is moved back to the start. Both rules
-// are applied once to each block as it is read, so taking a character never meets them. Reading and
-// writing share one buffer and one position in the file, so a buffer switches direction by
-// writing out what it holds or by giving back what it read ahead. Output is either collected
-// until the buffer is full or, for a terminal, written out at the end of every operation.
+// file does. Both rules are applied once to each block as it is read, so taking a character
+// never meets them. Once the input has ended, by either mark or by a failed read, the buffer
+// asks the system for nothing more until it is moved back to the start. Where the system
+// stores a line end as a carriage return and a line feed, each line feed is written out so.
+//
+// Reading and writing share one buffer and one position in the file, so a buffer switches
+// direction by writing out what it holds or by giving back what it read ahead. Output is
+// either collected until the buffer is full or, for a terminal, written out at the end of
+// every operation.
 //
 // The per-character paths are inline and cost a pointer comparison in the common case; the
 // slow paths, which talk to the system, live in textbuf.cpp.
@@ -41,6 +45,12 @@ public:
     // Takes the next character, or returns end_of_input.
     int take() { return next_ < text_end_ ? as_int(*next_++) : take_slow(); }
 
+    // Takes the character that peek has just returned, and returns the one after it.
+    int next() {
+        ++next_;
+        return peek();
+    }
+
     // --- Writing ---------------------------------------------------------------------------
 
     // Stores one character; false when it cannot be delivered.
@@ -63,8 +73,8 @@ public:
         }
     }
 
-    // Writes bytes at once, after any pending output, bypassing the buffer: for control
-    // sequences that are not part of the program's text.
+    // Writes bytes at once, after any pending output, bypassing the buffer and the line-end
+    // rule: for control sequences that are not part of the program's text.
     bool write_direct(const char* bytes, std::size_t length);
 
     // --- Position and descriptor -----------------------------------------------------------
@@ -83,6 +93,10 @@ public:
     int fd() const noexcept { return fd_; }
     void attach(int fd) noexcept;
 
+    // Whether each line feed is written out as a carriage return and a line feed: the
+    // system's own text rule unless set otherwise.
+    void set_crlf_line_ends(bool crlf) noexcept { crlf_line_ends_ = crlf; }
+
     // The system's reason (an errno value) for the first failed read, and for the first failed
     // write; 0 while nothing failed.
     int read_error() const noexcept { return read_error_; }
@@ -93,15 +107,26 @@ private:
 
     static int as_int(cell c) noexcept { return c; }
 
+#ifdef _WIN32
+    static constexpr bool system_crlf_line_ends = true;
+#else
+    static constexpr bool system_crlf_line_ends = false;
+#endif
+
     int underflow();
     int take_slow();
     bool put_slow(char c);
-    bool fill();
+    void fill();
     long raw_bytes_taken();
-    bool start_writing();
+    void start_reading();
     void stop_reading();
+    void forget_read_ahead();
+    void start_writing();
     void stop_writing();
-    bool write_out(const void* bytes, std::size_t length);
+    bool write_out(const cell* bytes, std::size_t length);
+    bool write_crlf(const cell* bytes, std::size_t length);
+    bool record_write(int error);
+    void note_read_error(int error);
 
     int fd_;
     cell* base_;
@@ -110,17 +135,20 @@ private:
     direction direction_ = direction::idle;
     bool write_through_ = false;
     bool mode_known_ = false;
-    bool input_ended_ = false;  // a byte 0x1A was met: no more input
+    bool crlf_line_ends_ = system_crlf_line_ends;
     int read_error_ = 0;
     int write_error_ = 0;
 
     // Reading: the text of the last block read is [base_, text_end_), its carriage returns
     // dropped and its end cut at a 0x1A; next_ is the next character to take. The block was
-    // raw_length_ bytes long, and had carriage returns when dropped_any_ is set.
+    // raw_length_ bytes long, and had carriage returns when dropped_any_ is set. When
+    // input_ended_ is set, the end of the file, a 0x1A or a failed read has been met, and
+    // nothing more is read.
     cell* next_ = nullptr;
     cell* text_end_ = nullptr;
     long raw_length_ = 0;
     bool dropped_any_ = false;
+    bool input_ended_ = false;
 
     // Writing: pending output is [base_, put_next_), room up to put_end_.
     cell* put_next_ = nullptr;

@@ -4,11 +4,10 @@
 
 #include <cerrno>
 
-#include "platform/console.h"
-#include "platform/iostream.h"
+#include "console_system.h"
 #include "system_io.h"
 
-namespace platform {
+namespace platform::console_system {
 
 namespace {
 
@@ -108,10 +107,9 @@ void take_rest_of_key(key_mode& mode) {
 
 }  // namespace
 
-void wait_for_key() {
-    cout.flush();  // the whole report is on the screen during the wait
+void take_one_key() {
     termios settings;
-    if (::isatty(STDIN_FILENO) != 1 || ::tcgetattr(STDIN_FILENO, &settings) != 0) {
+    if (::tcgetattr(STDIN_FILENO, &settings) != 0) {
         return;
     }
     key_mode mode(settings);
@@ -122,4 +120,4 @@ void wait_for_key() {
     }
 }
 
-}  // namespace platform
+}  // namespace platform::console_system

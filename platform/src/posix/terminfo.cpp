@@ -11,7 +11,7 @@ namespace {
 
 // Copies a capability without its padding delays ("$<50>"). They let slow serial terminals
 // keep up; a terminal emulator would only receive them as NUL bytes.
-void copy_without_padding(const char* capability, control_sequence& sequence) {
+void copy_without_padding(const char* capability, std::string& sequence) {
     for (const char* c = capability; *c != '\0'; ++c) {
         if (c[0] == '$' && c[1] == '<') {
             const char* close = std::strchr(c, '>');
@@ -20,16 +20,14 @@ void copy_without_padding(const char* capability, control_sequence& sequence) {
                 continue;
             }
         }
-        if (sequence.length < sizeof sequence.bytes) {
-            sequence.bytes[sequence.length++] = *c;
-        }
+        sequence += *c;
     }
 }
 
 }  // namespace
 
-bool clear_sequence(int fd, control_sequence& sequence) {
-    sequence.length = 0;
+bool clear_sequence(int fd, std::string& sequence) {
+    sequence.clear();
     int status = 0;
     // With a status pointer the library neither prints nor exits on an unknown terminal type.
     if (setupterm(nullptr, fd, &status) != OK) {

@@ -1,0 +1,43 @@
+#include <cstdlib>
+
+#include "platform/iostream.h"
+#include "platform/system_error.h"
+
+namespace platform::detail {
+
+namespace {
+
+// How many end_of_run objects are alive: one for each file that includes iostream.h.
+constinit int alive = 0;
+
+// Writes out what cout still holds and turns a failed write of standard output, or a failed
+// read of standard input, into one message each and exit status 1, the way coreutils'
+// close_stdout does for output.
+void check_the_standard_streams() {
+    const bool written = cout.rdbuf()->sync();
+    const int write_error = cout.rdbuf()->write_error();
+    const int read_error = cin.rdbuf()->read_error();
+    if (!written) {
+        report_system_error("write error", write_error);
+    }
+    if (read_error != 0) {
+        report_system_error("read error", read_error);
+    }
+    if (!written || read_error != 0) {
+        std::_Exit(1);
+    }
+}
+
+}  // namespace
+
+end_of_run::end_of_run() noexcept {
+    ++alive;
+}
+
+end_of_run::~end_of_run() {
+    if (--alive == 0) {
+        check_the_standard_streams();
+    }
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,103 @@
+#include "system_io.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform::system_io {
+
+namespace {
+
+// A descriptor that another process left non-blocking answers "try again" while it has
+// nothing to give or no room; waiting until it is ready keeps the reads and writes blocking
+// as the program expects, without changing flags that other processes share.
+bool wait_until_ready(int fd, short events) {
+    pollfd watched{fd, events, 0};
+    for (;;) {
+        if (::poll(&watched, 1, -1) >= 0) {
+            return true;
+        }
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+bool is_try_again(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+}  // namespace
+
+int write_all(int fd, const void* bytes, std::size_t length) noexcept {
+    const auto* next = static_cast<const unsigned char*>(bytes);
+    while (length > 0) {
+        const ssize_t written = ::write(fd, next, length);
+        if (written < 0) {
+            if (errno == EINTR || (is_try_again(errno) && wait_until_ready(fd, POLLOUT))) {
+                continue;
+            }
+            return errno;
+        }
+        if (written == 0) {
+            return ENOSPC;  // a device that takes nothing would make the loop spin for ever
+        }
+        next += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+long read_some(int fd, void* buffer, std::size_t capacity) noexcept {
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, capacity);
+        if (count >= 0) {
+            return count;
+        }
+        if (errno != EINTR && !(is_try_again(errno) && wait_until_ready(fd, POLLIN))) {
+            return -errno;
+        }
+    }
+}
+
+long read_at(int fd, void* buffer, std::size_t capacity, long long offset) noexcept {
+    for (;;) {
+        const ssize_t count = ::pread(fd, buffer, capacity, static_cast<off_t>(offset));
+        if (count >= 0) {
+            return count;
+        }
+        if (errno != EINTR) {
+            return -errno;
+        }
+    }
+}
+
+long long position(int fd) noexcept {
+    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    return offset >= 0 ? static_cast<long long>(offset) : -errno;
+}
+
+int move_to(int fd, long long offset) noexcept {
+    return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0 ? 0 : errno;
+}
+
+bool is_terminal(int fd) noexcept {
+    return ::isatty(fd) == 1;
+}
+
+int close(int fd) noexcept {
+    // POSIX leaves the descriptor's state unspecified after an interrupted close, and on the
+    // common systems it is closed already: retrying could close another file.
+    if (::close(fd) == 0 || errno == EINTR) {
+        return 0;
+    }
+    return errno;
+}
+
+const char* describe(int error) noexcept {
+    return std::strerror(error);
+}
+
+}  // namespace platform::system_io

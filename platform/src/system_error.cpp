@@ -1,0 +1,62 @@
+#include "platform/system_error.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "platform/iostream.h"
+#include "system_io.h"
+
+namespace platform {
+
+const char* describe(int error) noexcept {
+    switch (error) {
+        case reason::symbolic_link:
+            return "Is a symbolic link";
+        case reason::not_regular_file:
+            return "Not a regular file";
+        case reason::same_as_output:
+            return "input file is output file";
+        case reason::changed_while_read:
+            return "File changed while it was read";
+        case reason::no_access_mode:
+            return "Opened neither for reading nor for writing";
+        default:
+            return system_io::describe(error);
+    }
+}
+
+namespace {
+
+// Appends as much of text as fits before end, keeping room for what must follow.
+char* append(char* to, const char* end, std::string_view text) {
+    const std::size_t room = static_cast<std::size_t>(end - to);
+    const std::size_t length = text.size() < room ? text.size() : room;
+    std::memcpy(to, text.data(), length);
+    return to + length;
+}
+
+}  // namespace
+
+void report_system_error(const char* subject, int error) {
+    cout.rdbuf()->sync();  // the transcript so far comes before the message
+
+    // One line, written at once: "name: subject: reason", then a line feed. The reason and the
+    // line feed always arrive; a long program name is what gets shortened.
+    char line[1024];
+    char* const end = line + sizeof line;
+    const std::string_view tail[] = {": ", subject, ": ", describe(error), "\n"};
+    std::size_t tail_length = 0;
+    for (std::string_view part : tail) {
+        tail_length += part.size();
+    }
+    char* next = line;
+    if (tail_length < sizeof line) {
+        next = append(next, end - tail_length, system_io::program_name());
+    }
+    for (std::string_view part : tail) {
+        next = append(next, end, part);
+    }
+    system_io::write_all(system_io::standard_error, line, static_cast<std::size_t>(next - line));
+}
+
+}  // namespace platform
