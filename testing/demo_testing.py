@@ -108,18 +108,25 @@ class TerminalSession:
     shell. The test keeps the terminal's slave side open too, to read its settings.
     """
 
-    def __init__(self, path, cwd, term="xterm", stderr_to_terminal=True):
+    def __init__(self, path, cwd, term="xterm", stderr_to_terminal=True, arguments=(),
+                 extra_env=None, ignored_signals=()):
         self.master, self.slave = os.openpty()
         termios.tcsetattr(self.slave, termios.TCSANOW, settings_of(self.slave))
         self.settings_before = settings_of(self.slave)
         env = {k: v for k, v in os.environ.items() if k != "TERM"}
         if term is not None:
             env["TERM"] = term
+        env.update(extra_env or {})
+
+        def become_the_terminals_program():
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+            for number in ignored_signals:
+                signal.signal(number, signal.SIG_IGN)
+
         self.process = subprocess.Popen(
-            [path], cwd=cwd, env=env, stdin=self.slave, stdout=self.slave,
+            [path, *arguments], cwd=cwd, env=env, stdin=self.slave, stdout=self.slave,
             stderr=self.slave if stderr_to_terminal else subprocess.DEVNULL,
-            start_new_session=True,
-            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+            start_new_session=True, preexec_fn=become_the_terminals_program)
         self.screen = b""  # everything the program wrote to the terminal so far
 
     def close(self):
