@@ -70,15 +70,17 @@ def wait_for(condition, timeout=5.0):
     return True
 
 
-@unittest.skipIf(shutil.which("bash") is None, "needs bash for job control")
+@unittest.skipIf(shutil.which("dash") is None, "needs dash for job control")
 class Suspend(unittest.TestCase):
     """The program as a job of an interactive shell: stopped from outside during the wait,
-    then brought back with fg."""
+    then brought back with fg. dash leaves the terminal's settings to its jobs, so what it
+    finds at its prompt is what the program left."""
 
     def start_shell(self, folder):
         session = self.enterContext(TerminalSession(
-            "bash", folder, arguments=["--norc", "--noprofile", "--noediting", "-i"],
-            extra_env={"PS1": "$ ", "PATH": os.path.dirname(SCALEVEC) + ":" + os.environ["PATH"]}))
+            shutil.which("dash"), folder, arguments=["-i"],
+            extra_env={"PS1": "$ ", "ENV": "",
+                       "PATH": os.path.dirname(SCALEVEC) + ":" + os.environ["PATH"]}))
         session.read_until(b"$ ")
         return session
 
@@ -118,7 +120,7 @@ class Suspend(unittest.TestCase):
                 shell.wait_for_key_mode()
                 shown = len(shell.screen)
                 shell.type(b"k")
-                shell.read_until(b"$ ", )
+                shell.read_until(b"$ ")
                 shell.type(b"echo status $?\r")
                 shell.read_until(b"status 0")
                 self.assertNotIn(b"k", shell.screen[shown:].split(b"echo")[0],
