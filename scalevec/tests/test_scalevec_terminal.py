@@ -49,6 +49,19 @@ class OnATerminal(unittest.TestCase):
         self.assertEqual(session.wait(), 0)
         self.assertTrue(session.screen.endswith(REPORT), "the key is not echoed")
 
+    def test_the_second_ctrl_d_ends_the_input_at_once(self):
+        # The first Ctrl-D hands over "1 2", the second ends the input; a third is never needed.
+        session = self.start()
+        session.read_until(PROMPT)
+        session.type(b"1 2\x04")
+        session.type(b"\x04")
+        session.wait_for_key_mode()
+        session.drain()
+        self.assertTrue(session.screen.endswith(
+            b"1 2\r\nm = (1, 2, 0)\r\n\r\np = (2, 4, 0)\r\nq = (4, 8, 12)\r\n"), session.screen)
+        session.type(b"k")
+        self.assertEqual(session.wait(), 0)
+
     def test_input_left_over_does_not_end_the_key_wait(self):
         session = self.start()
         self.run_to_the_key_wait(session, b"1 2 3 4 5\r")

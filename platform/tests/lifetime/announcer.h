@@ -1,0 +1,8 @@
+#pragma once
+
+#include <platform/iostream.h>
+
+struct announcer {
+    const char* text;
+    ~announcer() { platform::cout << text; }
+};

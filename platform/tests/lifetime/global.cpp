@@ -1,0 +1,3 @@
+#include "announcer.h"
+
+announcer global{"global destroyed\n"};

@@ -1,0 +1,120 @@
+// The output stream: every arithmetic type a program may print, the manipulators, and the
+// line-end rule of systems that store a line end as a carriage return and a line feed.
+#include <unistd.h>
+
+#include <climits>
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <platform/ostream.h>
+
+namespace platform::testing {
+namespace {
+
+// An output stream over a temporary file, whose bytes can be read back at any moment.
+class output_file {
+public:
+    output_file() : file_(std::tmpfile()), buffer_(::fileno(file_), storage_, sizeof storage_) {}
+    output_file(const output_file&) = delete;
+    output_file& operator=(const output_file&) = delete;
+    ~output_file() { std::fclose(file_); }
+
+    ostream& out() { return stream_; }
+    textbuf& buffer() { return buffer_; }
+
+    // What has reached the file so far.
+    std::string written() const {
+        std::string bytes(4096, '\0');
+        const ssize_t count = ::pread(::fileno(file_), bytes.data(), bytes.size(), 0);
+        bytes.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+        return bytes;
+    }
+
+private:
+    std::FILE* file_;
+    textbuf::cell storage_[512];
+    textbuf buffer_;
+    ostream stream_{buffer_};
+};
+
+struct written_form {
+    const char* what;
+    std::function<void(ostream&)> write;
+    const char* expected;
+};
+
+TEST(OutputStream, EveryArithmeticTypeHasItsClassicForm) {
+    const written_form cases[] = {
+        {"int16", [](ostream& o) { o << int16(-32768) << ' ' << int16(200) * int16(200); },
+         "-32768 -25536"},
+        {"int", [](ostream& o) { o << 40000 << ' ' << -7; }, "40000 -7"},
+        {"long", [](ostream& o) { o << LONG_MIN; }, "-9223372036854775808"},
+        {"long long", [](ostream& o) { o << -1LL; }, "-1"},
+        {"unsigned", [](ostream& o) { o << 4000000000u << ' ' << 0u; }, "4000000000 0"},
+        {"unsigned long", [](ostream& o) { o << ULONG_MAX; }, "18446744073709551615"},
+        {"short", [](ostream& o) { o << static_cast<short>(-12); }, "-12"},
+        {"size_t", [](ostream& o) { o << sizeof(int16[3]); }, "6"},
+        {"bool", [](ostream& o) { o << true << false; }, "10"},
+        {"char types",
+         [](ostream& o) {
+             o << 'a' << static_cast<signed char>('b') << static_cast<unsigned char>('c');
+         },
+         "abc"},
+        {"double", [](ostream& o) { o << 3.14159265 << ' ' << 0.5 << ' ' << -2.0; },
+         "3.14159 0.5 -2"},
+        {"exponent form", [](ostream& o) { o << 1e10 << ' ' << 0.0001 << ' ' << 0.00001; },
+         "1e+10 0.0001 1e-05"},
+        {"six digits", [](ostream& o) { o << 123456.0 << ' ' << 1234567.0 << ' ' << 100.0; },
+         "123456 1.23457e+06 100"},
+        {"float", [](ostream& o) { o << 2.5f; }, "2.5"},
+        {"text", [](ostream& o) { o << "m = " << int16(10); }, "m = 10"},
+    };
+    for (const written_form& c : cases) {
+        SCOPED_TRACE(c.what);
+        output_file file;
+        c.write(file.out());
+        file.out().flush();
+        EXPECT_EQ(file.written(), c.expected);
+        EXPECT_TRUE(file.out().good());
+    }
+}
+
+TEST(OutputStream, EndlWritesALineFeedAndThenTheBuffer) {
+    output_file file;
+    file.out() << "line";
+    EXPECT_EQ(file.written(), "");
+    file.out() << endl;
+    EXPECT_EQ(file.written(), "line\n");
+    file.out() << "more" << flush;
+    EXPECT_EQ(file.written(), "line\nmore");
+}
+
+TEST(OutputStream, APointerIsWrittenAsAnAddressNotAsABool) {
+    output_file file;
+    int x = 0;
+    file.out() << static_cast<const void*>(&x) << flush;
+    EXPECT_EQ(file.written().rfind("0x", 0), 0u) << file.written();
+    EXPECT_GT(file.written().size(), 3u);
+}
+
+TEST(OutputStream, LineFeedsGoOutAsCrLfWhereThatIsTheLineEnd) {
+    output_file file;
+    file.buffer().set_crlf_line_ends(true);
+    for (int line = 0; line < 300; ++line) {
+        file.out() << "ab\n";  // 900 characters: more than the buffer, twice over expanded
+    }
+    file.out() << "\n\n" << flush;
+    std::string expected;
+    for (int line = 0; line < 300; ++line) {
+        expected += "ab\r\n";
+    }
+    EXPECT_EQ(file.written(), expected + "\r\n\r\n");
+    file.buffer().write_direct("\x1b[H\n", 4);
+    EXPECT_EQ(file.written().substr(expected.size() + 4), "\x1b[H\n") << "control text is raw";
+}
+
+}  // namespace
+}  // namespace platform::testing

@@ -1,0 +1,32 @@
+"""Text that destructors print reaches standard output, after main's own and in the order of
+destruction, whatever order the program's files were linked in; a failed write of it is still
+reported."""
+
+import os
+import unittest
+
+from demo_testing import run
+
+PROGRAMS = [os.environ["GLOBAL_LINKED_FIRST"], os.environ["GLOBAL_LINKED_LAST"]]
+
+
+class DestructorOutput(unittest.TestCase):
+    def test_piped_output_holds_every_destructors_text_in_order(self):
+        for path in PROGRAMS:
+            with self.subTest(program=os.path.basename(path)):
+                result = run(path)
+                self.assertEqual(result.stdout, b"main returns\nlocal static destroyed\n"
+                                                b"global destroyed\n")
+                self.assertEqual(result.returncode, 0)
+
+    def test_a_failed_write_of_that_text_is_reported(self):
+        for path in PROGRAMS:
+            with self.subTest(program=os.path.basename(path)):
+                result = run(path, stdout="/dev/full")
+                name = os.path.basename(path).encode()
+                self.assertEqual(result.stderr, name + b": write error: No space left on device\n")
+                self.assertEqual(result.returncode, 1)
+
+
+if __name__ == "__main__":
+    unittest.main()
