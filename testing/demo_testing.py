@@ -15,12 +15,10 @@ import contextlib
 import errno
 import fcntl
 import os
-import re
 import select
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import termios
 import time
@@ -84,17 +82,6 @@ def run(path, stdin=b"", cwd=None, stdout=None, timeout=DEFAULT_TIMEOUT, env=Non
         out, err = process.communicate(stdin if isinstance(stdin, bytes) else None,
                                        timeout=timeout)
         return Result(out or b"", err, process.returncode)
-
-
-def clear_sequence(term):
-    """The clear capability of the terminal description for TERM, without its padding delays
-    ("$<50>"), which mean nothing to a terminal emulator."""
-    lookup = ("import curses, os, sys\n"
-              "curses.setupterm(sys.argv[1], os.open(os.devnull, os.O_WRONLY))\n"
-              "sys.stdout.buffer.write(curses.tigetstr('clear') or b'')\n")
-    capability = subprocess.run([sys.executable, "-c", lookup, term], capture_output=True,
-                                check=True).stdout
-    return re.sub(rb"\$<[^>]*>", b"", capability)
 
 
 def settings_of(fd):
