@@ -43,10 +43,6 @@ def echo_of(content):
     return content.split(b"\x1a", 1)[0].replace(b"\r", b"")
 
 
-def permission_bits(path):
-    return stat.S_IMODE(os.stat(path).st_mode)
-
-
 class Echo(unittest.TestCase):
     def run_in_folder(self, before, typed, umask=0o022):
         folder = self.enterContext(fresh_folder())
@@ -137,61 +133,71 @@ def as_unprivileged_user():
     return switch
 
 
+# Each way of making TEXT makes it at the path given and returns how to start the program:
+# None to run it as the test's own user, or a function that switches to another user.
+
+def a_link_to(target):
+    return lambda text: os.symlink(target, text)
+
+
+def read_only_for_its_user(text):
+    with open(text, "wb") as file:
+        file.write(b"elephant")
+    os.chmod(text, 0o444)
+    switch = as_unprivileged_user()
+    if switch is None:
+        raise unittest.SkipTest("no unprivileged user to run as, and root may write a read-only "
+                                "file")
+    os.chmod(os.path.dirname(text), 0o755)
+    return switch
+
+
+# How TEXT is made, what is typed, the system's reason reported. /proc/self/mem is the
+# program's own memory: it opens for reading and writing, but offset 0 is no address, so the
+# first read fails (and an empty word writes nothing before it).
+FILE_FAULTS = [
+    ("a folder", os.mkdir, b"word\n", b"Is a directory"),
+    ("a link to /dev/full", a_link_to("/dev/full"), b"word\n", b"No space left on device"),
+    ("a fifo", os.mkfifo, b"word\n", b"Illegal seek"),
+    ("a link to /proc/self/mem", a_link_to("/proc/self/mem"), b"", b"Input/output error"),
+    ("read-only", read_only_for_its_user, b"cat\n", b"Permission denied"),
+]
+
+
+def state_of(path):
+    """What a path is and holds, without following a symbolic link."""
+    status = os.lstat(path)
+    if stat.S_ISLNK(status.st_mode):
+        held = os.readlink(path)
+    elif stat.S_ISDIR(status.st_mode):
+        held = sorted(os.listdir(path))
+    elif stat.S_ISREG(status.st_mode):
+        with open(path, "rb") as file:
+            held = file.read()
+    else:
+        held = None
+    return status.st_ino, status.st_mode, held
+
+
 class FileFaults(unittest.TestCase):
     """Each fault ends with the transcript up to that point, one line naming the file and the
     system's reason, status 1, and "TEXT" exactly as it was."""
 
-    def assert_reported(self, result, reason):
-        self.assertEqual(result.stdout, PROMPT)
-        self.assertEqual(result.stderr, b"fileecho: TEXT: " + reason + b"\n")
-        self.assertEqual(result.returncode, 1)
-
-    def test_a_folder_named_text(self):
-        with fresh_folder() as folder:
-            os.mkdir(os.path.join(folder, "TEXT"))
-            result = run(FILEECHO, b"word\n", cwd=folder)
-            self.assert_reported(result, b"Is a directory")
-            self.assertEqual(os.listdir(os.path.join(folder, "TEXT")), [])
-
-    def test_a_full_disk(self):
-        with fresh_folder() as folder:
-            os.symlink("/dev/full", os.path.join(folder, "TEXT"))
-            result = run(FILEECHO, b"word\n", cwd=folder)
-            self.assert_reported(result, b"No space left on device")
-
-    def test_a_text_that_cannot_be_moved_in(self):
-        with fresh_folder() as folder:
-            os.mkfifo(os.path.join(folder, "TEXT"))
-            result = run(FILEECHO, b"word\n", cwd=folder)
-            self.assert_reported(result, b"Illegal seek")
-
-    def test_a_text_that_cannot_be_read(self):
-        # The program's own memory: it opens for reading and writing, but offset 0 is no
-        # address, so the first read fails (and nothing is written for an empty word).
-        with fresh_folder() as folder:
-            os.symlink("/proc/self/mem", os.path.join(folder, "TEXT"))
-            result = run(FILEECHO, b"", cwd=folder)
-            self.assert_reported(result, b"Input/output error")
-
-    def test_a_read_only_text(self):
-        switch = as_unprivileged_user()
-        if switch is None:
-            self.skipTest("no unprivileged user to run as, and root may write a read-only file")
-        with fresh_folder() as folder:
-            os.chmod(folder, 0o777)
-            text = os.path.join(folder, "TEXT")
-            with open(text, "wb") as file:
-                file.write(b"elephant")
-            os.chmod(text, 0o444)
-            try:
-                process = subprocess.run([FILEECHO], cwd=folder, input=b"cat\n",
-                                         capture_output=True, preexec_fn=switch, timeout=10)
-            except (PermissionError, subprocess.SubprocessError) as error:
-                self.skipTest(f"cannot run the program as an unprivileged user: {error}")
-            self.assert_reported(process, b"Permission denied")
-            with open(text, "rb") as file:
-                self.assertEqual(file.read(), b"elephant")
-            self.assertEqual(permission_bits(text), 0o444)
+    def test_every_row_of_the_table(self):
+        for how, make, typed, reason in FILE_FAULTS:
+            with self.subTest(text=how), fresh_folder() as folder:
+                text = os.path.join(folder, "TEXT")
+                switch = make(text)
+                before = state_of(text)
+                try:
+                    result = subprocess.run([FILEECHO], cwd=folder, input=typed,
+                                            capture_output=True, preexec_fn=switch, timeout=10)
+                except (PermissionError, subprocess.SubprocessError) as error:
+                    self.skipTest(f"cannot run the program as another user: {error}")
+                self.assertEqual(result.stdout, PROMPT)
+                self.assertEqual(result.stderr, b"fileecho: TEXT: " + reason + b"\n")
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(state_of(text), before)
 
 
 class OutputFaults(unittest.TestCase):
