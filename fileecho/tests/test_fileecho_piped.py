@@ -6,10 +6,9 @@ import os
 import pwd
 import stat
 import subprocess
-import time
 import unittest
 
-from demo_testing import CLOSED, fresh_folder, program, run
+from demo_testing import CLOSED, PipeSession, assert_waits_after, fresh_folder, program, run
 
 FILEECHO = program("fileecho")
 PROMPT = b"Enter a string\n"
@@ -99,22 +98,16 @@ class Echo(unittest.TestCase):
 
 class Pipes(unittest.TestCase):
     def test_the_prompt_reaches_the_reader_before_the_program_waits(self):
-        with fresh_folder() as folder:
-            process = subprocess.Popen([FILEECHO], cwd=folder, stdin=subprocess.PIPE,
-                                       stdout=subprocess.PIPE)
-            try:
-                self.assertEqual(process.stdout.read(len(PROMPT)), PROMPT)
-                process.stdin.write(b"\n  \n")
-                process.stdin.flush()
-                time.sleep(0.1)
-                self.assertIsNone(process.poll(), "blank lines do not end the wait for a word")
-                self.assertFalse(os.path.exists(os.path.join(folder, "TEXT")))
-                out, _ = process.communicate(b"word\n", timeout=10)
-                self.assertEqual(out, b"word")
-                self.assertEqual(process.returncode, 0)
-            finally:
-                process.kill()
-                process.wait()
+        folder = self.enterContext(fresh_folder())
+        session = self.enterContext(PipeSession(FILEECHO, folder))
+        assert_waits_after(self, session, PROMPT)
+        session.type(b"\n  \n")
+        assert_waits_after(self, session, PROMPT)  # blank lines do not end the wait for a word
+        self.assertFalse(os.path.exists(os.path.join(folder, "TEXT")))
+        session.type(b"word\n")
+        session.end_input()
+        self.assertEqual(session.wait(), 0)
+        self.assertEqual(session.screen, PROMPT + b"word")
 
 
 def as_unprivileged_user():

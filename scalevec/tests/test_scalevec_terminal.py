@@ -4,7 +4,7 @@ wait, and the terminal's settings after every way of ending."""
 import signal
 import unittest
 
-from demo_testing import TerminalSession, fresh_folder, program
+from demo_testing import TerminalSession, assert_waits_after, fresh_folder, program
 
 SCALEVEC = program("scalevec")
 PROMPT = b"Enter elements of vector m \r\n"
@@ -38,8 +38,7 @@ class OnATerminal(unittest.TestCase):
 
     def test_the_prompt_is_shown_before_the_program_waits(self):
         session = self.start()
-        session.read_until(PROMPT)
-        self.assertTrue(session.is_running_after(0.2))
+        assert_waits_after(self, session, PROMPT)
         self.assertFalse(session.in_key_mode())
 
     def test_the_whole_report_is_on_the_screen_during_the_key_wait(self):
