@@ -66,7 +66,7 @@ private:
     std::string folder_;
 };
 
-TEST_F(FileStream, StoresAWordOverTheStartAndEchoesTheWholeText) {
+TEST_F(FileStream, StoresOverTheStartEchoesTheWhole) {
     struct row {
         std::string before, word, after, echo;
     };
@@ -99,7 +99,7 @@ TEST_F(FileStream, StoresAWordOverTheStartAndEchoesTheWholeText) {
     }
 }
 
-TEST_F(FileStream, CreatesAMissingFileWithItsProtectionWhateverTheUmask) {
+TEST_F(FileStream, CreatesAMissingFileWhateverTheUmask) {
     for (const mode_t mask : {00000u, 00022u, 00077u, 00277u}) {
         SCOPED_TRACE(mask);
         const mode_t saved = ::umask(mask);
@@ -145,7 +145,7 @@ TEST_F(FileStream, ReadingAndWritingShareOnePosition) {
     EXPECT_EQ(file_bytes(), "abXdYf");
 }
 
-TEST_F(FileStream, ClosesOnDestructionAfterWritingTheBuffer) {
+TEST_F(FileStream, WritesOutAndClosesOnDestruction) {
     make_file("elephant");
     int fd = -1;
     {
@@ -177,7 +177,7 @@ TEST_F(FileStream, NeverTakesAStandardDescriptor) {
     EXPECT_NE(flags & FD_CLOEXEC, 0);
 }
 
-TEST_F(FileStream, AFileThatCannotBeOpenedLeavesTheStreamBadAndTheFileAlone) {
+TEST_F(FileStream, AFailedOpenIsBadAndLeavesTheFile) {
     ASSERT_EQ(::mkdir(path().c_str(), 0755), 0);
     fstream file;
     file.open(path().c_str(), ios::in | ios::out);
@@ -206,7 +206,7 @@ TEST_F(FileStream, AWordThatCannotBeWrittenFailsTheSeek) {
     EXPECT_EQ(file.error(), ENOSPC);
 }
 
-TEST_F(FileStream, AFailedReadEndsTheTextAndGivesItsReason) {
+TEST_F(FileStream, AFailedReadEndsTheTextWithItsReason) {
     ASSERT_EQ(::mkdir(path().c_str(), 0755), 0);
     fstream file;
     file.open(path().c_str(), ios::in);  // a folder opens for reading, but reads fail

@@ -95,7 +95,7 @@ const extraction_case cases[] = {
      unchanged, eof | failed, ""},
 };
 
-TEST(IntegerExtraction, ReadsOneNumberByTheConsoleRules) {
+TEST(IntegerExtraction, ReadsANumberByTheConsoleRules) {
     for (const auto& c : cases) {
         for (std::size_t read_size : storage_sizes) {
             SCOPED_TRACE("input \"" + c.input.substr(0, 20) + "\", reads of " +
@@ -110,7 +110,7 @@ TEST(IntegerExtraction, ReadsOneNumberByTheConsoleRules) {
     }
 }
 
-TEST(IntegerExtraction, DigitsWithoutLimitFoldAsTheyCome) {
+TEST(IntegerExtraction, ManyDigitsFoldAsTheyCome) {
     // A megabyte of digits, in a buffer much smaller than the number.
     std::string digits(1 << 20, '7');
     int expected = 0;
@@ -136,7 +136,7 @@ TEST(IntegerExtraction, AfterAFailureNothingIsRead) {
     EXPECT_EQ(input.rest(), "x 1 2");
 }
 
-TEST(IntegerExtraction, TheEndRightAfterADigitFailsOnlyTheNextExtraction) {
+TEST(IntegerExtraction, TheEndAfterADigitFailsTheNext) {
     text_input input("1 2", 1);
     int16 values[3] = {unchanged, unchanged, unchanged};
     input.in() >> values[0] >> values[1];

@@ -106,7 +106,7 @@ const sequence_case sequence_cases[] = {
     {"ab\ncdef", "ab", "", "cde", "good", "f"},
 };
 
-TEST(LineRead, AWordReadThenTwoLineReadsInEveryBufferSize) {
+TEST(LineRead, AWordReadThenTwoLineReads) {
     for (const std::size_t storage : storage_sizes) {
         for (const sequence_case& row : sequence_cases) {
             SCOPED_TRACE("input \"" + row.input + "\", storage " + std::to_string(storage));
