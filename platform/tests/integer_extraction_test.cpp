@@ -111,17 +111,14 @@ TEST(IntegerExtraction, ReadsANumberByTheConsoleRules) {
 }
 
 TEST(IntegerExtraction, ManyDigitsFoldAsTheyCome) {
-    // A megabyte of digits, in a buffer much smaller than the number.
-    std::string digits(1 << 20, '7');
-    int expected = 0;
-    for (char digit : digits) {
-        expected = (expected * 10 + (digit - '0')) % 65536;
-    }
+    // A megabyte of digits, in a buffer much smaller than the number: 2^20 sevens are
+    // 7 * (10^(2^20) - 1) / 9, which is 7281 modulo 65536.
+    const std::string digits(1 << 20, '7');
     text_input input(digits + " 3", 4096);
     int16 first = unchanged;
     int16 second = unchanged;
     input.in() >> first >> second;
-    EXPECT_EQ(first, int16(expected));
+    EXPECT_EQ(first, 7281);
     EXPECT_EQ(second, 3);
 }
 
