@@ -30,7 +30,8 @@ printf 't\n' > "$folder/typed"
 median() {  # median time of $runs runs of: measure.py args...
     local times=""
     for _ in $(seq "$runs"); do
-        times+=" $(python3 bench/measure.py --cwd "$folder" --output "$folder/echo" "$@" | cut -d' ' -f1)"
+        times+=" $(python3 bench/measure.py --cwd "$folder" --output "$folder/echo" "$@" |
+            cut -d' ' -f1)"
     done
     python3 -c "import statistics, sys; print(statistics.median(map(float, sys.argv[1:])))" $times
 }
