@@ -10,9 +10,10 @@ Three ways to run a built program as a user would:
   the program waits for its input (assert_waits_after()).
 
 A healthy program answers a test in milliseconds, so the sessions wait ANSWER_TIMEOUT for a
-prompt, a report or the key wait, and fail at once when the program ends first. A wait that
-was already made in vain in the same test file fails at once too, so that a program that never
-gets to its prompt or its key wait fails a file of cases in seconds instead of once per case.
+prompt, a report or the key wait, and fail at once when the program ends first. A wait that an
+earlier case of the same test run already made in vain, for the same program on the same kind
+of output, fails at once too, so that a program that never gets to its prompt or its key wait
+fails a file of cases in seconds instead of once per case.
 
 The program under test is found through an environment variable that CTest sets, named after
 the program in capitals (SCALEVEC=/path/to/scalevec).
@@ -135,9 +136,9 @@ class _Session:
 
     def _wait_until(self, what, done, timeout):
         """Reads what the program writes until done() holds. Fails when it does not hold in
-        time or the program ends first, and at once when an earlier session waited in vain
-        for the same on the same kind of output."""
-        key = (what, self.kind)
+        time or the program ends first, and at once when an earlier session of the same
+        program waited in vain for the same on the same kind of output."""
+        key = (what, self.kind, tuple(self.process.args))
         if key in _Session._waited_in_vain:
             raise AssertionError(f"{what} on {self.kind}: not awaited again, an earlier case "
                                  f"waited in vain: {_Session._waited_in_vain[key]}")
