@@ -107,7 +107,7 @@ class _Session:
     def __init__(self, process, output, kind):
         self.process = process
         self.output = output
-        self.kind = kind  # where the program runs, for the messages: "a pipe", "xterm", ...
+        self.kind = kind  # where the program writes, for messages: "a pipe", "a terminal ..."
         self.screen = b""  # everything the program wrote so far
 
     def close(self):
