@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # fileecho echoing a 64 MiB "TEXT" to a file, against the reference loop (reference/echo_text.c):
-# the goal is at most 1.25 times the reference's time. Best of several runs each.
+# the goal is at most 1.25 times the reference's time. Each time is the median of several runs.
 #
 #   bench/fileecho_echo.sh [build dir, default build/release] [runs, default 7]
 set -euo pipefail
@@ -27,26 +27,27 @@ with open(sys.argv[1], "wb") as text:
 PY
 printf 't\n' > "$folder/typed"
 
-best() {  # best time of $runs runs of: measure.py args...
-    local best=""
+median() {  # median time of $runs runs of: measure.py args...
+    local times=""
     for _ in $(seq "$runs"); do
-        local seconds
-        seconds=$(python3 bench/measure.py --cwd "$folder" --output "$folder/echo" "$@" | cut -d' ' -f1)
-        best=$(python3 -c "print(min(float(x) for x in '$best $seconds'.split()))")
+        times+=" $(python3 bench/measure.py --cwd "$folder" --output "$folder/echo" "$@" |
+            cut -d' ' -f1)"
     done
-    echo "$best"
+    python3 -c "import statistics, sys; print(statistics.median(map(float, sys.argv[1:])))" $times
 }
 
-reference_time=$(best -- "$reference" TEXT)
-fileecho_time=$(best --input "$folder/typed" -- "$fileecho")
+reference_time=$(median -- "$reference" TEXT)
+fileecho_time=$(median --input "$folder/typed" -- "$fileecho")
 cmp <(tail -c +16 "$folder/echo") <(tr -d '\r' < "$folder/TEXT") || {
     echo "fileecho's echo differs from the file" >&2
     exit 1
 }
-python3 - "$reference_time" "$fileecho_time" <<'PY'
+python3 - "$reference_time" "$fileecho_time" "$runs" <<'PY'
 import sys
-reference, fileecho = map(float, sys.argv[1:])
+reference, fileecho = map(float, sys.argv[1:3])
+runs = int(sys.argv[3])
 ratio = fileecho / reference
-print(f"reference loop {reference:.3f} s, fileecho {fileecho:.3f} s: {ratio:.2f}x (goal <= 1.25x)")
+print(f"reference loop {reference:.3f} s, fileecho {fileecho:.3f} s (medians of {runs} runs each): "
+      f"{ratio:.2f}x (goal <= 1.25x)")
 sys.exit(0 if ratio <= 1.25 else 1)
 PY

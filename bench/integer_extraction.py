@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Integer extraction through cin: scalevec reading a 64 MiB decimal number, against a tight C
-loop that folds the same digits, and scalevec's peak memory on that input against "1 2 3".
+"""Integer extraction through cin: scalevec reading a 64 MiB decimal number, against the least
+work in C (reference/fold_digits.c: a 16-bit accumulator that wraps, fed from 64 KiB blocks up
+to the first byte that is not a digit), and scalevec's peak memory on that input against
+"1 2 3".
 
 Run after a release build: bench/integer_extraction.py [build folder]
 Goals: at most 2x the C loop's time; at most 4 MiB more peak memory than the short input.
@@ -16,10 +18,11 @@ import subprocess
 from measure import measure
 
 SIZE = 64 << 20
+RUNS = 5
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def median_time(program, input_path, runs=5):
+def median_time(program, input_path, runs=RUNS):
     """The median wall time of several runs, and the largest peak memory among them."""
     results = [measure(program, input_path) for _ in range(runs)]
     return statistics.median(t for t, _ in results), max(m for _, m in results)
@@ -49,6 +52,7 @@ def main():
     extra = ours_memory - small_memory
     print(f"C loop folding 64 MiB of digits:  {c_time * 1000:8.1f} ms")
     print(f"scalevec reading them through cin: {ours * 1000:8.1f} ms  ({ratio:.2f}x, goal <= 2x)")
+    print(f"(times: medians of {RUNS} runs each)")
     print(f"peak memory: {ours_memory} KiB on 64 MiB, {small_memory} KiB on \"1 2 3\" "
           f"({extra} KiB more, goal < 4096)")
     return 0 if ratio <= 2 and extra < 4096 else 1

@@ -1,11 +1,19 @@
 """Test support shared by the five programs' end-to-end tests.
 
-Two ways to run a built program as a user would:
+Three ways to run a built program as a user would:
 
 - run(): with piped (or empty, or closed) standard input, in a fresh folder, capturing standard
   output and standard error as bytes;
 - TerminalSession: on a real pseudo-terminal that is the program's controlling terminal, to see
-  what reaches the screen, to type keys, and to check the terminal's settings afterwards.
+  what reaches the screen, to type keys, and to check the terminal's settings afterwards;
+- PipeSession: with standard input and output on pipes, to see what reaches the reader before
+  the program waits for its input (assert_waits_after()).
+
+A healthy program answers a test in milliseconds, so the sessions wait ANSWER_TIMEOUT for a
+prompt, a report or the key wait, and fail at once when the program ends first. A wait that an
+earlier case of the same test run already made in vain, for the same program on the same kind
+of output, fails at once too, so that a program that never gets to its prompt or its key wait
+fails a file of cases in seconds instead of once per case.
 
 The program under test is found through an environment variable that CTest sets, named after
 the program in capitals (SCALEVEC=/path/to/scalevec).
@@ -15,19 +23,18 @@ import contextlib
 import errno
 import fcntl
 import os
-import re
 import select
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import termios
 import time
 import tty
 from dataclasses import dataclass
 
-DEFAULT_TIMEOUT = 10.0
+DEFAULT_TIMEOUT = 10.0  # a whole run, megabytes of input included
+ANSWER_TIMEOUT = 3.0  # a prompt, a report, the key wait, the end after the key
 
 
 def program(name):
@@ -86,22 +93,131 @@ def run(path, stdin=b"", cwd=None, stdout=None, timeout=DEFAULT_TIMEOUT, env=Non
         return Result(out or b"", err, process.returncode)
 
 
-def clear_sequence(term):
-    """The clear capability of the terminal description for TERM, without its padding delays
-    ("$<50>"), which mean nothing to a terminal emulator."""
-    lookup = ("import curses, os, sys\n"
-              "curses.setupterm(sys.argv[1], os.open(os.devnull, os.O_WRONLY))\n"
-              "sys.stdout.buffer.write(curses.tigetstr('clear') or b'')\n")
-    capability = subprocess.run([sys.executable, "-c", lookup, term], capture_output=True,
-                                check=True).stdout
-    return re.sub(rb"\$<[^>]*>", b"", capability)
-
-
 def settings_of(fd):
     return termios.tcgetattr(fd)
 
 
-class TerminalSession:
+class _Session:
+    """A running program (self.process) and what it has written so far (self.screen), read
+    from the descriptor self.output."""
+
+    # What earlier sessions in this process waited for in vain, with the reason.
+    _waited_in_vain = {}
+
+    def __init__(self, process, output, kind):
+        self.process = process
+        self.output = output
+        self.kind = kind  # where the program writes, for messages: "a pipe", "a terminal ..."
+        self.screen = b""  # everything the program wrote so far
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def _read_available(self, timeout):
+        ready, _, _ = select.select([self.output], [], [], timeout)
+        if not ready:
+            return False
+        try:
+            chunk = os.read(self.output, 65536)
+        except OSError as error:  # EIO: every slave descriptor of a terminal is closed
+            if error.errno != errno.EIO:
+                raise
+            return False
+        self.screen += chunk
+        return bool(chunk)
+
+    def _wait_until(self, what, done, timeout):
+        """Reads what the program writes until done() holds. Fails when it does not hold in
+        time or the program ends first, and at once when an earlier session of the same
+        program waited in vain for the same on the same kind of output."""
+        key = (what, self.kind, tuple(self.process.args))
+        if key in _Session._waited_in_vain:
+            raise AssertionError(f"{what} on {self.kind}: not awaited again, an earlier case "
+                                 f"waited in vain: {_Session._waited_in_vain[key]}")
+        deadline = time.monotonic() + timeout
+        while not done():
+            ended = self.process.poll() is not None
+            if ended:
+                self.drain(0.05)
+                if done():
+                    break
+            if ended or time.monotonic() > deadline:
+                reason = (f"the program ended with status {self.process.returncode}" if ended
+                          else f"not within {timeout:g} s")
+                reason += f"; the screen holds {self.screen!r}"
+                _Session._waited_in_vain[key] = reason
+                raise AssertionError(f"{what} on {self.kind}: {reason}")
+            self._read_available(0.02)
+
+    def read_until(self, text, timeout=ANSWER_TIMEOUT):
+        """Waits until the screen holds text."""
+        self._wait_until(repr(text), lambda: text in self.screen, timeout)
+        return self.screen
+
+    def drain(self, quiet=0.2):
+        """Reads what the program writes until it has been quiet for a while."""
+        while self._read_available(quiet):
+            pass
+        return self.screen
+
+    def is_running_after(self, seconds):
+        time.sleep(seconds)
+        return self.process.poll() is None
+
+    def wait(self, timeout=ANSWER_TIMEOUT):
+        """The program's exit status (negative: the signal that ended it)."""
+        deadline = time.monotonic() + timeout
+        while self.process.poll() is None:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the program did not end within {timeout:g} s; the "
+                                     f"screen holds {self.screen!r}")
+            self._read_available(0.05)
+        self.drain(0.05)
+        return self.process.returncode
+
+
+def assert_waits_after(test, session, text, quiet=0.2):
+    """The program has written text as the last thing before it waits for input: the screen
+    ends with it, and a while later the program still runs and has written nothing more."""
+    session.read_until(text)
+    session.drain(quiet)
+    test.assertTrue(session.screen.endswith(text),
+                    f"more was written after {text!r}: the screen holds {session.screen!r}")
+    test.assertIsNone(session.process.poll(), "the program must still wait for input")
+
+
+class PipeSession(_Session):
+    """A program with its standard input and output on pipes, in the folder cwd."""
+
+    def __init__(self, path, cwd=None):
+        process = subprocess.Popen([path], cwd=cwd, stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE)
+        super().__init__(process, process.stdout.fileno(), "a pipe")
+
+    def close(self):
+        super().close()
+        for stream in (self.process.stdin, self.process.stdout):
+            with contextlib.suppress(OSError):
+                stream.close()
+
+    def type(self, data):
+        self.process.stdin.write(data)
+        self.process.stdin.flush()
+
+    def end_input(self):
+        """Closes the program's standard input: the end of its input."""
+        self.process.stdin.close()
+
+
+class TerminalSession(_Session):
     """A program on a pseudo-terminal of its own, as its controlling terminal.
 
     Standard input, output and error of the program are the terminal, as in an interactive
@@ -123,54 +239,18 @@ class TerminalSession:
             for number in ignored_signals:
                 signal.signal(number, signal.SIG_IGN)
 
-        self.process = subprocess.Popen(
+        process = subprocess.Popen(
             [path, *arguments], cwd=cwd, env=env, stdin=self.slave, stdout=self.slave,
             stderr=self.slave if stderr_to_terminal else subprocess.DEVNULL,
             start_new_session=True, preexec_fn=become_the_terminals_program)
-        self.screen = b""  # everything the program wrote to the terminal so far
+        super().__init__(process, self.master,
+                         f"a terminal of type {term}" if term else "a terminal with no TERM")
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+        super().close()
         for fd in (self.master, self.slave):
             with contextlib.suppress(OSError):
                 os.close(fd)
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-
-    def _read_available(self, timeout):
-        ready, _, _ = select.select([self.master], [], [], timeout)
-        if not ready:
-            return False
-        try:
-            chunk = os.read(self.master, 65536)
-        except OSError as error:  # EIO: every slave descriptor is closed
-            if error.errno != errno.EIO:
-                raise
-            return False
-        self.screen += chunk
-        return bool(chunk)
-
-    def read_until(self, text, timeout=DEFAULT_TIMEOUT):
-        """Waits until the screen holds text; fails when it does not appear in time."""
-        deadline = time.monotonic() + timeout
-        while text not in self.screen:
-            remaining = deadline - time.monotonic()
-            if remaining <= 0:
-                raise AssertionError(f"{text!r} did not appear; the screen holds {self.screen!r}")
-            self._read_available(min(remaining, 0.1))
-        return self.screen
-
-    def drain(self, quiet=0.2):
-        """Reads what the program writes until it has been quiet for a while."""
-        while self._read_available(quiet):
-            pass
-        return self.screen
 
     def type(self, keys):
         os.write(self.master, keys)
@@ -179,27 +259,9 @@ class TerminalSession:
         lflag = settings_of(self.slave)[3]
         return not lflag & (termios.ICANON | termios.ECHO)
 
-    def wait_for_key_mode(self, timeout=DEFAULT_TIMEOUT):
+    def wait_for_key_mode(self, timeout=ANSWER_TIMEOUT):
         """Waits until the program has switched the terminal to take single keys."""
-        deadline = time.monotonic() + timeout
-        while not self.in_key_mode():
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                raise AssertionError("the program did not start waiting for a key")
-            self._read_available(0.02)
-
-    def is_running_after(self, seconds):
-        time.sleep(seconds)
-        return self.process.poll() is None
-
-    def wait(self, timeout=DEFAULT_TIMEOUT):
-        """The program's exit status (negative: the signal that ended it)."""
-        deadline = time.monotonic() + timeout
-        while self.process.poll() is None:
-            if time.monotonic() > deadline:
-                raise AssertionError("the program did not end")
-            self._read_available(0.05)
-        self.drain(0.05)
-        return self.process.returncode
+        self._wait_until("the wait for a key", self.in_key_mode, timeout)
 
     def signal(self, number=signal.SIGTERM):
         self.process.send_signal(number)

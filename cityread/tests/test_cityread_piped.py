@@ -1,11 +1,9 @@
 """cityread run as a user would, with piped input in a fresh folder: the three report lines for
 each input, and each prompt on the pipe before the program waits for its read."""
 
-import subprocess
-import time
 import unittest
 
-from demo_testing import WriteErrorTests, program, run
+from demo_testing import PipeSession, WriteErrorTests, assert_waits_after, program, run
 
 CITYREAD = program("cityread")
 FIRST_PROMPT = b"Enter city name : \n"
@@ -55,28 +53,18 @@ class TypedInput(unittest.TestCase):
 
 
 class Pipes(unittest.TestCase):
-    def read_exactly(self, process, expected):
-        self.assertEqual(process.stdout.read(len(expected)), expected)
-        time.sleep(0.1)
-        self.assertIsNone(process.poll(), "the program must still wait for input")
-
     def test_each_prompt_reaches_the_reader_before_the_program_waits(self):
-        process = subprocess.Popen([CITYREAD], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        try:
-            whole = transcript(b"Oslo", b"", b"Lima")
-            self.read_exactly(process, FIRST_PROMPT)
-            # The word read stops at the line feed; the first line read takes it without
-            # waiting, and the second one waits for the next line.
-            process.stdin.write(b"Oslo\n")
-            process.stdin.flush()
-            shown = whole[:whole.index(b"New City")]
-            self.read_exactly(process, shown[len(FIRST_PROMPT):])
-            out, _ = process.communicate(b"Lima\n", timeout=10)
-            self.assertEqual(shown + out, whole)
-            self.assertEqual(process.returncode, 0)
-        finally:
-            process.kill()
-            process.wait()
+        session = self.enterContext(PipeSession(CITYREAD))
+        whole = transcript(b"Oslo", b"", b"Lima")
+        assert_waits_after(self, session, FIRST_PROMPT)
+        # The word read stops at the line feed; the first line read takes it without waiting,
+        # and the second one waits for the next line.
+        session.type(b"Oslo\n")
+        assert_waits_after(self, session, whole[:whole.index(b"New City")])
+        session.type(b"Lima\n")
+        session.end_input()
+        self.assertEqual(session.wait(), 0)
+        self.assertEqual(session.screen, whole)
 
 
 class WriteErrors(WriteErrorTests, unittest.TestCase):

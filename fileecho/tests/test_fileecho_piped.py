@@ -8,10 +8,9 @@ import resource
 import signal
 import stat
 import subprocess
-import time
 import unittest
 
-from demo_testing import CLOSED, fresh_folder, program, run
+from demo_testing import CLOSED, PipeSession, assert_waits_after, fresh_folder, program, run
 
 FILEECHO = program("fileecho")
 PROMPT = b"Enter a string\n"
@@ -43,10 +42,6 @@ CASES = [
 
 def echo_of(content):
     return content.split(b"\x1a", 1)[0].replace(b"\r", b"")
-
-
-def permission_bits(path):
-    return stat.S_IMODE(os.stat(path).st_mode)
 
 
 class Echo(unittest.TestCase):
@@ -105,22 +100,16 @@ class Echo(unittest.TestCase):
 
 class Pipes(unittest.TestCase):
     def test_the_prompt_reaches_the_reader_before_the_program_waits(self):
-        with fresh_folder() as folder:
-            process = subprocess.Popen([FILEECHO], cwd=folder, stdin=subprocess.PIPE,
-                                       stdout=subprocess.PIPE)
-            try:
-                self.assertEqual(process.stdout.read(len(PROMPT)), PROMPT)
-                process.stdin.write(b"\n  \n")
-                process.stdin.flush()
-                time.sleep(0.1)
-                self.assertIsNone(process.poll(), "blank lines do not end the wait for a word")
-                self.assertFalse(os.path.exists(os.path.join(folder, "TEXT")))
-                out, _ = process.communicate(b"word\n", timeout=10)
-                self.assertEqual(out, b"word")
-                self.assertEqual(process.returncode, 0)
-            finally:
-                process.kill()
-                process.wait()
+        folder = self.enterContext(fresh_folder())
+        session = self.enterContext(PipeSession(FILEECHO, folder))
+        assert_waits_after(self, session, PROMPT)
+        session.type(b"\n  \n")
+        assert_waits_after(self, session, PROMPT)  # blank lines do not end the wait for a word
+        self.assertFalse(os.path.exists(os.path.join(folder, "TEXT")))
+        session.type(b"word\n")
+        session.end_input()
+        self.assertEqual(session.wait(), 0)
+        self.assertEqual(session.screen, PROMPT + b"word")
 
 
 def as_unprivileged_user():
@@ -139,21 +128,76 @@ def as_unprivileged_user():
     return switch
 
 
+# Each way of making TEXT makes it at the path given and returns how to start the program:
+# None to run it as the test's own user, or a function that switches to another user.
+
+def a_link_to(target):
+    return lambda text: os.symlink(target, text)
+
+
+def read_only_for_its_user(text):
+    with open(text, "wb") as file:
+        file.write(b"elephant")
+    os.chmod(text, 0o444)
+    switch = as_unprivileged_user()
+    if switch is None:
+        raise unittest.SkipTest("no unprivileged user to run as, and root may write a read-only "
+                                "file")
+    os.chmod(os.path.dirname(text), 0o755)
+    return switch
+
+
+# How TEXT is made, what is typed, the reason reported. Only an ordinary file is opened: a
+# symbolic link is refused whatever it points to, and so is a FIFO, before a byte is written.
+FILE_FAULTS = [
+    ("a folder", os.mkdir, b"word\n", b"Is a directory"),
+    ("a fifo", os.mkfifo, b"word\n", b"Not a regular file"),
+    ("a link to /dev/full", a_link_to("/dev/full"), b"word\n", b"Is a symbolic link"),
+    ("a link to /proc/self/mem", a_link_to("/proc/self/mem"), b"", b"Is a symbolic link"),
+    ("a dangling link", a_link_to("MISSING"), b"word\n", b"Is a symbolic link"),
+    ("read-only", read_only_for_its_user, b"cat\n", b"Permission denied"),
+]
+
+
+def state_of(path):
+    """What a path is and holds, without following a symbolic link."""
+    status = os.lstat(path)
+    if stat.S_ISLNK(status.st_mode):
+        held = os.readlink(path)
+    elif stat.S_ISDIR(status.st_mode):
+        held = sorted(os.listdir(path))
+    elif stat.S_ISREG(status.st_mode):
+        with open(path, "rb") as file:
+            held = file.read()
+    else:
+        held = None
+    return status.st_ino, status.st_mode, held
+
+
 class FileFaults(unittest.TestCase):
     """Each fault ends with the transcript up to that point, one line naming the file and the
     system's reason, status 1, and "TEXT" exactly as it was."""
+
+    def test_every_row_of_the_table(self):
+        for how, make, typed, reason in FILE_FAULTS:
+            with self.subTest(text=how), fresh_folder() as folder:
+                text = os.path.join(folder, "TEXT")
+                switch = make(text)
+                before = state_of(text)
+                try:
+                    result = subprocess.run([FILEECHO], cwd=folder, input=typed,
+                                            capture_output=True, preexec_fn=switch, timeout=10)
+                except (PermissionError, subprocess.SubprocessError) as error:
+                    self.skipTest(f"cannot run the program as another user: {error}")
+                self.assertEqual(result.stdout, PROMPT)
+                self.assertEqual(result.stderr, b"fileecho: TEXT: " + reason + b"\n")
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(state_of(text), before)
 
     def assert_reported(self, result, reason):
         self.assertEqual(result.stdout, PROMPT)
         self.assertEqual(result.stderr, b"fileecho: TEXT: " + reason + b"\n")
         self.assertEqual(result.returncode, 1)
-
-    def test_a_folder_named_text(self):
-        with fresh_folder() as folder:
-            os.mkdir(os.path.join(folder, "TEXT"))
-            result = run(FILEECHO, b"word\n", cwd=folder)
-            self.assert_reported(result, b"Is a directory")
-            self.assertEqual(os.listdir(os.path.join(folder, "TEXT")), [])
 
     def test_a_full_disk(self):
         # A limit on the size of files stands in for a full disk; with the signal that would
@@ -199,26 +243,6 @@ class FileFaults(unittest.TestCase):
             self.assertEqual(process.returncode, 1)
             with open(text, "rb") as file:
                 self.assertEqual(file.read(), b"old" + PROMPT)
-
-    def test_a_read_only_text(self):
-        switch = as_unprivileged_user()
-        if switch is None:
-            self.skipTest("no unprivileged user to run as, and root may write a read-only file")
-        with fresh_folder() as folder:
-            os.chmod(folder, 0o777)
-            text = os.path.join(folder, "TEXT")
-            with open(text, "wb") as file:
-                file.write(b"elephant")
-            os.chmod(text, 0o444)
-            try:
-                process = subprocess.run([FILEECHO], cwd=folder, input=b"cat\n",
-                                         capture_output=True, preexec_fn=switch, timeout=10)
-            except (PermissionError, subprocess.SubprocessError) as error:
-                self.skipTest(f"cannot run the program as an unprivileged user: {error}")
-            self.assert_reported(process, b"Permission denied")
-            with open(text, "rb") as file:
-                self.assertEqual(file.read(), b"elephant")
-            self.assertEqual(permission_bits(text), 0o444)
 
 
 class OutputFaults(unittest.TestCase):

@@ -58,10 +58,7 @@ bool plain_decimal(std::string_view text, int& value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto [seed, bytes] = take_seed(data, size);
-    const reading whole = read_integers(bytes, 0);
-    if (read_integers(bytes, seed) != whole || read_integers(as_text(bytes), seed) != whole) {
-        std::abort();
-    }
+    const reading whole = reading_however_delivered(bytes, seed, read_integers);
     int expected = 0;
     if (plain_decimal(as_text(bytes), expected) && whole.values[0] != expected) {
         std::abort();

@@ -23,7 +23,7 @@ struct reading {
     bool operator==(const reading&) const = default;
 };
 
-reading read_lines(const std::string& bytes, std::uint8_t seed, int16 count) {
+reading read_lines(std::string_view bytes, std::uint8_t seed, int16 count) {
     split_input input(bytes, seed);
     const auto size = static_cast<std::size_t>(count);
     const auto line = std::make_unique<char[]>(size);
@@ -56,13 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto [seed, raw] = take_seed(data, size);
     const std::string bytes = without_zero_bytes(raw);
     const int16 count = 2 + seed % 7;
-    const reading whole = read_lines(bytes, 0, count);
-    if (read_lines(bytes, seed, count) != whole ||
-        read_lines(as_text(bytes), seed, count) != whole) {
-        std::abort();
-    }
+    const reading whole = reading_however_delivered(
+        bytes, seed,
+        [count](std::string_view b, std::uint8_t s) { return read_lines(b, s, count); });
     // Zero bytes too must neither overrun the buffer nor break the reader's own checks.
-    read_lines(std::string(raw), seed, count);
+    read_lines(raw, seed, count);
     if (whole.rebuilt != as_text(bytes)) {
         std::abort();
     }

@@ -1,9 +1,9 @@
 // Fuzz input delivered to a stream in pieces of arbitrary sizes.
 //
-// The first byte of the fuzz input chooses where the rest is cut (into pieces of 1 to 16
-// bytes, as many as the socket holds); every piece then arrives as one read, through a socket that
-// keeps the pieces apart, so that a reader meets the input split exactly as a pipe or a terminal
-// might split it.
+// The first byte of a fuzz input is a seed that chooses where the rest is cut: into pieces of
+// 1 to 16 bytes, at most max_pieces of them, the last one taking whatever is left. Each piece
+// arrives as one read, through a socket that keeps the pieces apart, so that a reader meets the
+// input split as a pipe or a terminal might split it.
 #pragma once
 
 #include <sys/socket.h>
@@ -45,8 +45,8 @@ private:
         std::uint32_t state = seed;
         for (int pieces = 0; !bytes.empty(); ++pieces) {
             std::size_t piece = bytes.size();
-            // Every piece waits in the socket with some overhead until it is read, so there
-            // are at most max_pieces; the last one takes whatever is left.
+            // Every piece waits in the socket, with some overhead, until it is read: so there
+            // are at most max_pieces, and the last one takes whatever is left.
             if (seed != 0 && pieces + 1 < max_pieces) {
                 state = state * 1103515245u + 12345u;
                 piece = std::min<std::size_t>(piece, 1 + (state >> 16) % 16);
@@ -92,6 +92,18 @@ inline std::string without_zero_bytes(std::string_view bytes) {
         }
     }
     return text;
+}
+
+// What read(bytes, seed) gives for these bytes, which must be the same however they arrive: in
+// one piece, split by the seed, and as their text (as_text) split by the seed. Any difference
+// aborts. read returns something comparable with ==, such as the values and the final state.
+template <class Read>
+auto reading_however_delivered(std::string_view bytes, std::uint8_t seed, Read read) {
+    const auto whole = read(bytes, std::uint8_t{0});
+    if (read(bytes, seed) != whole || read(as_text(bytes), seed) != whole) {
+        std::abort();
+    }
+    return whole;
 }
 
 // Splits a fuzz input into the seed and the bytes.

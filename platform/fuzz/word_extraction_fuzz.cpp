@@ -27,7 +27,7 @@ struct reading {
     bool operator==(const reading&) const = default;
 };
 
-reading read_words(const std::string& bytes, std::uint8_t seed, std::size_t capacity) {
+reading read_words(std::string_view bytes, std::uint8_t seed, std::size_t capacity) {
     split_input input(bytes, seed);
     const auto word = std::make_unique<char[]>(capacity);
     reading result;
@@ -56,13 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto [seed, raw] = take_seed(data, size);
     const std::string bytes = without_zero_bytes(raw);
     const std::size_t capacity = 2 + seed % 7;
-    const reading whole = read_words(bytes, 0, capacity);
-    if (read_words(bytes, seed, capacity) != whole ||
-        read_words(as_text(bytes), seed, capacity) != whole) {
-        std::abort();
-    }
+    const reading whole = reading_however_delivered(
+        bytes, seed,
+        [capacity](std::string_view b, std::uint8_t s) { return read_words(b, s, capacity); });
     // Zero bytes too must neither overrun the buffer nor break the reader's own checks.
-    read_words(std::string(raw), seed, capacity);
+    read_words(raw, seed, capacity);
     std::string joined, expected;
     for (const auto& word : whole.words) {
         joined += word;

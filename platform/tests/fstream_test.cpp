@@ -69,7 +69,7 @@ private:
     std::string folder_;
 };
 
-TEST_F(FileStream, StoresAWordOverTheStartAndEchoesTheWholeText) {
+TEST_F(FileStream, StoresOverTheStartEchoesTheWhole) {
     struct row {
         std::string before, word, after, echo;
     };
@@ -102,7 +102,7 @@ TEST_F(FileStream, StoresAWordOverTheStartAndEchoesTheWholeText) {
     }
 }
 
-TEST_F(FileStream, CreatesAMissingFileWithItsProtectionWhateverTheUmask) {
+TEST_F(FileStream, CreatesAMissingFileWhateverTheUmask) {
     for (const mode_t mask : {00000u, 00022u, 00077u, 00277u}) {
         SCOPED_TRACE(mask);
         const mode_t saved = ::umask(mask);
@@ -148,7 +148,7 @@ TEST_F(FileStream, ReadingAndWritingShareOnePosition) {
     EXPECT_EQ(file_bytes(), "abXdYf");
 }
 
-TEST_F(FileStream, ClosesOnDestructionAfterWritingTheBuffer) {
+TEST_F(FileStream, WritesOutAndClosesOnDestruction) {
     make_file("elephant");
     int fd = -1;
     {
@@ -180,7 +180,7 @@ TEST_F(FileStream, NeverTakesAStandardDescriptor) {
     EXPECT_NE(flags & FD_CLOEXEC, 0);
 }
 
-TEST_F(FileStream, AFileThatCannotBeOpenedLeavesTheStreamBadAndTheFileAlone) {
+TEST_F(FileStream, AFailedOpenIsBadAndLeavesTheFile) {
     ASSERT_EQ(::mkdir(path().c_str(), 0755), 0);
     fstream file;
     file.open(path().c_str(), ios::in | ios::out);
@@ -236,7 +236,7 @@ TEST_F(FileStream, AWordThatCannotBeWrittenFailsTheSeek) {
     EXPECT_EQ(file_bytes(), "ca");
 }
 
-TEST_F(FileStream, AFailedReadEndsTheTextAndGivesItsReason) {
+TEST_F(FileStream, AFailedReadEndsTheTextWithItsReason) {
     fstream file;
     file.open("/proc/self/mem", ios::in);  // a regular file, but offset 0 is no address
     ASSERT_TRUE(file.is_open());

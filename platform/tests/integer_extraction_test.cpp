@@ -95,7 +95,7 @@ const extraction_case cases[] = {
      unchanged, eof | failed, ""},
 };
 
-TEST(IntegerExtraction, ReadsOneNumberByTheConsoleRules) {
+TEST(IntegerExtraction, ReadsANumberByTheConsoleRules) {
     for (const auto& c : cases) {
         for (std::size_t read_size : storage_sizes) {
             SCOPED_TRACE("input \"" + c.input.substr(0, 20) + "\", reads of " +
@@ -110,18 +110,15 @@ TEST(IntegerExtraction, ReadsOneNumberByTheConsoleRules) {
     }
 }
 
-TEST(IntegerExtraction, DigitsWithoutLimitFoldAsTheyCome) {
-    // A megabyte of digits, in a buffer much smaller than the number.
-    std::string digits(1 << 20, '7');
-    int expected = 0;
-    for (char digit : digits) {
-        expected = (expected * 10 + (digit - '0')) % 65536;
-    }
+TEST(IntegerExtraction, ManyDigitsFoldAsTheyCome) {
+    // A megabyte of digits, in a buffer much smaller than the number: 2^20 sevens are
+    // 7 * (10^(2^20) - 1) / 9, which is 7281 modulo 65536.
+    const std::string digits(1 << 20, '7');
     text_input input(digits + " 3", 4096);
     int16 first = unchanged;
     int16 second = unchanged;
     input.in() >> first >> second;
-    EXPECT_EQ(first, int16(expected));
+    EXPECT_EQ(first, 7281);
     EXPECT_EQ(second, 3);
 }
 
@@ -136,7 +133,7 @@ TEST(IntegerExtraction, AfterAFailureNothingIsRead) {
     EXPECT_EQ(input.rest(), "x 1 2");
 }
 
-TEST(IntegerExtraction, TheEndRightAfterADigitFailsOnlyTheNextExtraction) {
+TEST(IntegerExtraction, TheEndAfterADigitFailsTheNext) {
     text_input input("1 2", 1);
     int16 values[3] = {unchanged, unchanged, unchanged};
     input.in() >> values[0] >> values[1];

@@ -75,51 +75,51 @@ TEST(LineRead, AtTheEndOfInputOrFailedTheStateIsKept) {
     EXPECT_EQ(failed.rest(), "abc\n");
 }
 
-// The city program's sequence: one word, then two line reads into the same five bytes, over
-// its typical inputs and over its input cut off at every point.
-struct city_case {
+// A word read, then two line reads into the same four bytes: the word read leaves the end of
+// its line, which the first line read takes as an empty line; a full buffer leaves the rest of
+// the line, its delimiter too, to the next line read; and the input cut off at every point of
+// "ab\ncdef" leaves each read what it reached and the end-of-input state to the reads after it.
+struct sequence_case {
     std::string input;
     std::string word, first_line, second_line;
+    std::string state;
+    std::string rest;
 };
 
-const city_case city_cases[] = {
-    {"Oslo\nBerlin\n", "Oslo", "", "Berl"},
-    {"New York\n", "New", " Yor", "k"},
-    {"Oslo abc\n", "Oslo", " abc", ""},
-    {"Oslo abc\nxy\n", "Oslo", " abc", ""},
-    {"Rome\nLima\n", "Rome", "", "Lima"},
-    {"Oslo\nab", "Oslo", "", "ab"},
-    {"\n\n \t Oslo\nabc\n", "Oslo", "", "abc"},
-    {"Oslo\r\nBerlin\r\n", "Oslo", "", "Berl"},
-    {"New York\r\n", "New", " Yor", "k"},
-    {"Oslo\n\nBerlin\n", "Oslo", "", ""},
-    // Oslo\nBerlin\n cut off after each of its characters
-    {"", "", "", ""},
-    {"O", "O", "", ""},
-    {"Os", "Os", "", ""},
-    {"Osl", "Osl", "", ""},
-    {"Oslo", "Oslo", "", ""},
-    {"Oslo\n", "Oslo", "", ""},
-    {"Oslo\nB", "Oslo", "", "B"},
-    {"Oslo\nBe", "Oslo", "", "Be"},
-    {"Oslo\nBer", "Oslo", "", "Ber"},
-    {"Oslo\nBerl", "Oslo", "", "Berl"},
-    {"Oslo\nBerli", "Oslo", "", "Berl"},
-    {"Oslo\nBerlin", "Oslo", "", "Berl"},
+const sequence_case sequence_cases[] = {
+    {"ab\ncdef\n", "ab", "", "cde", "good", "f\n"},
+    {"ab cdef\n", "ab", " cd", "ef", "good", ""},
+    {"ab cd\nxy\n", "ab", " cd", "", "good", "xy\n"},
+    {"abcdef\nxy\n", "abc", "def", "", "good", "xy\n"},
+    {"ab\n\ncd\n", "ab", "", "", "good", "cd\n"},
+    {"\n \t ab\ncd\n", "ab", "", "cd", "good", ""},
+    {"ab\r\ncdef\r\n", "ab", "", "cde", "good", "f\n"},
+    {"ab\ncd\x1a xy\n", "ab", "", "cd", "eof", ""},
+    // "ab\ncdef" cut off after each of its characters
+    {"", "", "", "", "eof fail", ""},
+    {"a", "a", "", "", "eof", ""},
+    {"ab", "ab", "", "", "eof", ""},
+    {"ab\n", "ab", "", "", "eof fail", ""},
+    {"ab\nc", "ab", "", "c", "eof", ""},
+    {"ab\ncd", "ab", "", "cd", "eof", ""},
+    {"ab\ncde", "ab", "", "cde", "good", ""},
+    {"ab\ncdef", "ab", "", "cde", "good", "f"},
 };
 
-TEST(LineRead, AfterAWordReadInEveryBufferSize) {
+TEST(LineRead, AWordReadThenTwoLineReads) {
     for (const std::size_t storage : storage_sizes) {
-        for (const city_case& row : city_cases) {
+        for (const sequence_case& row : sequence_cases) {
             SCOPED_TRACE("input \"" + row.input + "\", storage " + std::to_string(storage));
             text_input text(row.input, storage);
-            char city[5];
-            text.in() >> city;
-            EXPECT_STREQ(city, row.word.c_str());
-            text.in().getline(city, 5, '\n');
-            EXPECT_STREQ(city, row.first_line.c_str());
-            text.in().getline(city, 5, '\n');
-            EXPECT_STREQ(city, row.second_line.c_str());
+            char buffer[4];
+            text.in() >> buffer;
+            EXPECT_STREQ(buffer, row.word.c_str());
+            text.in().getline(buffer, 4, '\n');
+            EXPECT_STREQ(buffer, row.first_line.c_str());
+            text.in().getline(buffer, 4, '\n');
+            EXPECT_STREQ(buffer, row.second_line.c_str());
+            EXPECT_EQ(state_of(text.in()), row.state);
+            EXPECT_EQ(text.rest(), row.rest);
         }
     }
 }

@@ -45,7 +45,7 @@ std::string read_all(textbuf& buffer) {
     return text;
 }
 
-TEST(TextMode, CarriageReturnsAreDroppedWhereverTheyStand) {
+TEST(TextMode, CarriageReturnsAreDroppedAnywhere) {
     for (std::size_t capacity : {1UL, 2UL, 5UL, 512UL}) {
         scratch_file file("a\r\nb\r\r\nc\r");
         std::vector<textbuf::cell> storage(capacity);
@@ -86,7 +86,7 @@ TEST(Output, IsCollectedUntilTheBufferIsFull) {
     EXPECT_EQ(file.content(), std::string(512, 'x') + "y");
 }
 
-TEST(Output, ATerminalReceivesTextAtTheEndOfEveryOperation) {
+TEST(Output, ATerminalGetsTextAtTheEndOfEachOperation) {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
     ASSERT_EQ(::grantpt(master), 0);
@@ -104,7 +104,7 @@ TEST(Output, ATerminalReceivesTextAtTheEndOfEveryOperation) {
     ::close(master);
 }
 
-TEST(SharedPosition, WritingThenReadingBackFromTheStart) {
+TEST(SharedPosition, WritingThenReadingFromTheStart) {
     scratch_file file("abcdef");
     textbuf::cell storage[512];
     textbuf buffer(file.fd(), storage, sizeof storage);
@@ -115,7 +115,7 @@ TEST(SharedPosition, WritingThenReadingBackFromTheStart) {
     EXPECT_EQ(read_all(buffer), "xycdef");
 }
 
-TEST(SharedPosition, WritingAfterReadingGoesOnWhereTheReadingStopped) {
+TEST(SharedPosition, WritingGoesOnWhereReadingStopped) {
     struct switch_case {
         std::string before;
         int taken;  // characters taken before the put
@@ -158,7 +158,7 @@ TEST(Tie, PendingOutputIsWrittenBeforeInputIsRead) {
     EXPECT_EQ(prompt_file.content(), "prompt");
 }
 
-TEST(Failures, AFailedWriteIsRememberedAndTheRestIsDropped) {
+TEST(Failures, AFailedWriteIsKeptAndTheRestDropped) {
     const int full = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
     textbuf::cell storage[4];
@@ -171,7 +171,7 @@ TEST(Failures, AFailedWriteIsRememberedAndTheRestIsDropped) {
     ::close(full);
 }
 
-TEST(Failures, AFailedReadIsTheEndOfInputAndIsRemembered) {
+TEST(Failures, AFailedReadIsTheEndAndIsRemembered) {
     const int directory = ::open("/", O_RDONLY);
     ASSERT_GE(directory, 0);
     textbuf::cell storage[16];

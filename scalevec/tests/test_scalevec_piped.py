@@ -2,10 +2,9 @@
 
 import os
 import subprocess
-import time
 import unittest
 
-from demo_testing import CLOSED, WriteErrorTests, program, run
+from demo_testing import CLOSED, PipeSession, WriteErrorTests, assert_waits_after, program, run
 
 SCALEVEC = program("scalevec")
 PROMPT = b"Enter elements of vector m \n"
@@ -67,16 +66,12 @@ class TypedInput(unittest.TestCase):
 
 class Pipes(unittest.TestCase):
     def test_the_prompt_reaches_the_reader_before_the_program_waits(self):
-        process = subprocess.Popen([SCALEVEC], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-        try:
-            self.assertEqual(process.stdout.read(len(PROMPT)), PROMPT)
-            time.sleep(0.1)
-            self.assertIsNone(process.poll(), "the program must still wait for its numbers")
-            out, _ = process.communicate(b"1 2 3\n", timeout=10)
-            self.assertEqual(PROMPT + out, report(b"(1, 2, 3)", b"(2, 4, 6)"))
-        finally:
-            process.kill()
-            process.wait()
+        session = self.enterContext(PipeSession(SCALEVEC))
+        assert_waits_after(self, session, PROMPT)
+        session.type(b"1 2 3\n")
+        session.end_input()
+        self.assertEqual(session.wait(), 0)
+        self.assertEqual(session.screen, report(b"(1, 2, 3)", b"(2, 4, 6)"))
 
 
 class SystemErrors(WriteErrorTests, unittest.TestCase):

@@ -4,7 +4,7 @@ wait, and the terminal's settings after every way of ending."""
 import signal
 import unittest
 
-from demo_testing import TerminalSession, clear_sequence, fresh_folder, program
+from demo_testing import TerminalSession, assert_waits_after, fresh_folder, program
 
 SCALEVEC = program("scalevec")
 PROMPT = b"Enter elements of vector m \r\n"
@@ -25,7 +25,9 @@ class OnATerminal(unittest.TestCase):
         session.drain()
 
     def test_the_screen_is_cleared_before_the_prompt(self):
-        for term, clear in [("xterm", clear_sequence("xterm")), ("vt100", clear_sequence("vt100")),
+        # The terminal description's clear, without its padding delays: vt100's is
+        # "\E[H\E[J$<50>". A terminal of no known type gets cursor home and erase display.
+        for term, clear in [("xterm", b"\x1b[H\x1b[2J"), ("vt100", b"\x1b[H\x1b[J"),
                             ("dumb", b""), (None, b"\x1b[H\x1b[2J"),
                             ("no-such-terminal", b"\x1b[H\x1b[2J")]:
             with self.subTest(term=term):
@@ -36,8 +38,7 @@ class OnATerminal(unittest.TestCase):
 
     def test_the_prompt_is_shown_before_the_program_waits(self):
         session = self.start()
-        session.read_until(PROMPT)
-        self.assertTrue(session.is_running_after(0.2))
+        assert_waits_after(self, session, PROMPT)
         self.assertFalse(session.in_key_mode())
 
     def test_the_whole_report_is_on_the_screen_during_the_key_wait(self):

@@ -83,7 +83,7 @@ const making makings[] = {
     {"join of two default strings", [](auto&, auto&, auto&) { return string() + string(); }, ""},
 };
 
-TEST_F(StringTest, EveryWayOfReceivingTextGivesStorageOfItsOwn) {
+TEST_F(StringTest, EveryMadeStringOwnsItsStorage) {
     const string s1("Mirvex "), s2("BCA "), s3("College");
     for (const making& row : makings) {
         SCOPED_TRACE(row.name);
@@ -152,7 +152,7 @@ TEST_F(StringTest, LessOrEqualComparesLengthsOnly) {
     EXPECT_EQ(string("a") <= string(), 0);
 }
 
-TEST_F(StringTest, ShowWritesTheTextAloneThroughACopyOfItsOwn) {
+TEST_F(StringTest, ShowWritesTheTextThroughACopy) {
     const string texts[] = {string("Mirvex "), string("Mirvex BCA College"), string("")};
     for (const string& s : texts) {
         SCOPED_TRACE(s.p);
@@ -187,7 +187,7 @@ void uncaught(Statement statement) {
     [&]() noexcept { statement(); }();
 }
 
-TEST(StringLimitDeathTest, ALongerTextStopsTheProgramWithAMessage) {
+TEST(StringLimitDeathTest, ALongerTextEndsTheProgram) {
     const std::string half(16384, 'a');
     const string s(half.c_str());
     EXPECT_DEATH(uncaught([&] { s + s; }), "at most 32767 characters");

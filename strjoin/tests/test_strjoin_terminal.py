@@ -3,9 +3,10 @@ the key that ends it, and the terminal's settings afterwards."""
 
 import unittest
 
-from demo_testing import TerminalSession, clear_sequence, fresh_folder, program
+from demo_testing import TerminalSession, fresh_folder, program
 
 STRJOIN = program("strjoin")
+CLEAR = b"\x1b[H\x1b[2J"  # xterm's clear: cursor home, erase the display
 # The terminal turns each line feed into a carriage return and a line feed.
 SCREEN = (b"\r\nt1 = Mirvex "
           b"\r\nt2 = BCA "
@@ -24,11 +25,11 @@ class OnATerminal(unittest.TestCase):
 
     def test_the_cleared_screen_then_the_whole_report_during_the_key_wait(self):
         session = self.start_and_wait_for_key_mode()
-        self.assertEqual(session.screen, clear_sequence("xterm") + SCREEN)
+        self.assertEqual(session.screen, CLEAR + SCREEN)
         self.assertTrue(session.is_running_after(0.3), "the program must wait for a key")
         session.type(b"k")
         self.assertEqual(session.wait(), 0)
-        self.assertEqual(session.screen, clear_sequence("xterm") + SCREEN, "the key is not echoed")
+        self.assertEqual(session.screen, CLEAR + SCREEN, "the key is not echoed")
 
     def test_ctrl_c_is_a_key_that_ends_the_wait_with_status_0(self):
         session = self.start_and_wait_for_key_mode()

@@ -24,18 +24,14 @@ std::string report(const char* m, const char* n, const char* product) {
 struct row {
     int16 m;
     int16 n;
-    const char* report_m;
-    const char* report_n;
-    const char* product;
+    const char* shown;
 };
 
-// The product keeps the low 16 bits of the exact product, read as a signed integer.
+// display prints the product as int16 computes it (its own tests hold the arithmetic): one
+// product that fits, one that wraps.
 const row rows[] = {
-    {10, 20, "10", "20", "200"},          {200, 200, "200", "200", "-25536"},
-    {256, 256, "256", "256", "0"},        {300, 300, "300", "300", "24464"},
-    {181, 181, "181", "181", "32761"},    {182, 181, "182", "181", "-32594"},
-    {1000, 100, "1000", "100", "-31072"}, {-32768, -1, "-32768", "-1", "-32768"},
-    {-5, 20, "-5", "20", "-100"},         {32767, 32767, "32767", "32767", "1"},
+    {10, 20, "m = 10\nn = 20\nm * n = 200\n"},
+    {200, 200, "m = 200\nn = 200\nm * n = -25536\n"},
 };
 
 TEST(P, DisplaysBothValuesAndTheir16BitProduct) {
@@ -44,7 +40,7 @@ TEST(P, DisplaysBothValuesAndTheir16BitProduct) {
         P p;
         p.get_m(r.m);
         p.get_n(r.n);
-        EXPECT_EQ(displayed(p), report(r.report_m, r.report_n, r.product));
+        EXPECT_EQ(displayed(p), r.shown);
     }
 }
 
