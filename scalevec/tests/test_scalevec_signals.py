@@ -25,6 +25,12 @@ ENDING = [signal.SIGTERM, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal
           signal.SIGTRAP]
 
 
+# A build with AddressSanitizer handles the fault signals itself; here they must reach the
+# program's own handling, as in an ordinary build.
+SANITIZER_LEAVES_FAULTS = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") +
+                           ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"}
+
+
 def name_of(number):
     try:
         return signal.Signals(number).name
@@ -36,7 +42,8 @@ class EndingSignals(unittest.TestCase):
     def test_the_terminal_is_restored_whatever_signal_ends_the_wait(self):
         for number in ENDING:
             with self.subTest(signal=name_of(number)):
-                with fresh_folder() as folder, TerminalSession(SCALEVEC, folder) as session:
+                with fresh_folder() as folder, TerminalSession(
+                        SCALEVEC, folder, extra_env=SANITIZER_LEAVES_FAULTS) as session:
                     session.read_until(PROMPT)
                     session.type(b"1 2 3\r")
                     session.wait_for_key_mode()
