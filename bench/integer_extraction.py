@@ -5,7 +5,7 @@ to the first byte that is not a digit), and scalevec's peak memory on that input
 "1 2 3".
 
 Run after a release build: bench/integer_extraction.py [build folder]
-Goals: at most 2x the C loop's time; at most 4 MiB more peak memory than the short input.
+Goals: at most 1.25x the C loop's time; at most 4 MiB more peak memory than the short input.
 """
 
 import os
@@ -51,11 +51,11 @@ def main():
     ratio = ours / c_time
     extra = ours_memory - small_memory
     print(f"C loop folding 64 MiB of digits:  {c_time * 1000:8.1f} ms")
-    print(f"scalevec reading them through cin: {ours * 1000:8.1f} ms  ({ratio:.2f}x, goal <= 2x)")
+    print(f"scalevec reading them through cin: {ours * 1000:8.1f} ms  ({ratio:.2f}x, goal <= 1.25x)")
     print(f"(times: medians of {RUNS} runs each)")
     print(f"peak memory: {ours_memory} KiB on 64 MiB, {small_memory} KiB on \"1 2 3\" "
           f"({extra} KiB more, goal < 4096)")
-    return 0 if ratio <= 2 and extra < 4096 else 1
+    return 0 if ratio <= 1.25 and extra < 4096 else 1
 
 
 if __name__ == "__main__":

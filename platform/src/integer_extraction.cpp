@@ -23,16 +23,27 @@ int digit_value(int c, unsigned base) {
 }
 
 // Takes the digits of a number, the first of which is c, and leaves c at the first character
-// after them. Only the low 16 bits of the number matter, so the value is folded as it grows;
-// the base is a constant so that the multiplication is cheap on this per-character path.
+// after them. Only the low 16 bits of the number matter, so the value is folded as it grows,
+// in a 16-bit accumulator that wraps; the base is a constant so that the multiplication is
+// cheap. The digits are scanned straight from the buffer, a block at a time, which keeps the
+// position out of memory on this per-character path.
 template <unsigned base>
-std::uint32_t fold_digits(textbuf& buffer, int& c) {
-    std::uint32_t folded = 0;
-    for (int digit = digit_value(c, base); digit >= 0; digit = digit_value(c, base)) {
-        folded = (folded * base + static_cast<std::uint32_t>(digit)) & 0xFFFFu;
-        c = buffer.next();
+std::uint16_t fold_digits(textbuf& buffer, int& c) {
+    std::uint16_t folded = 0;
+    for (;;) {
+        const textbuf::cell* next = buffer.unread();
+        const textbuf::cell* const end = buffer.unread_end();
+        int digit = 0;
+        while (next < end && (digit = digit_value(*next, base)) >= 0) {
+            folded = static_cast<std::uint16_t>(folded * base + static_cast<unsigned>(digit));
+            ++next;
+        }
+        buffer.take_up_to(next);
+        c = buffer.peek();  // the next block, when this one ended in digits
+        if (next < end || digit_value(c, base) < 0) {
+            return folded;
+        }
     }
-    return folded;
 }
 
 bool is_octal_digit(int c) {
@@ -75,7 +86,7 @@ istream& istream::operator>>(int16& value) {
         setstate(c == end_of_input ? eofbit | failbit : failbit);
         return *this;
     }
-    const std::uint32_t folded = base == 10   ? fold_digits<10>(*buffer_, c)
+    const std::uint16_t folded = base == 10   ? fold_digits<10>(*buffer_, c)
                                  : base == 16 ? fold_digits<16>(*buffer_, c)
                                               : fold_digits<8>(*buffer_, c);
     if (c == end_of_input) {

@@ -6,14 +6,6 @@
 
 namespace platform {
 
-ostream& ostream::emit(const char* text, std::size_t length) {
-    if (!buffer_->write(text, length)) {
-        setstate(badbit);
-    }
-    buffer_->operation_done();
-    return *this;
-}
-
 ostream& ostream::operator<<(const char* text) {
     return emit(text, std::strlen(text));
 }

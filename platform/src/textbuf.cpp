@@ -175,14 +175,6 @@ bool textbuf::put_slow(char c) {
     return true;
 }
 
-bool textbuf::write(const char* text, std::size_t length) {
-    bool delivered = true;
-    for (std::size_t i = 0; i < length; ++i) {
-        delivered = put(text[i]) && delivered;
-    }
-    return delivered;
-}
-
 bool textbuf::sync() {
     if (direction_ != direction::writing) {
         return write_error_ == 0;

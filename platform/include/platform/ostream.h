@@ -87,8 +87,15 @@ public:
 
 private:
     // The one path of every output operation: the text into the buffer, the stream bad when
-    // it cannot be delivered, and a terminal receiving it at once.
-    ostream& emit(const char* text, std::size_t length);
+    // it cannot be delivered, and a terminal receiving it at once. Inline, since a program
+    // that echoes a file writes one character at a time.
+    ostream& emit(const char* text, std::size_t length) {
+        if (!buffer_->write(text, length)) {
+            setstate(badbit);
+        }
+        buffer_->operation_done();
+        return *this;
+    }
 
     ostream& write_signed(long long value);
     ostream& write_unsigned(unsigned long long value);

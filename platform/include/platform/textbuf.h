@@ -51,6 +51,12 @@ public:
         return peek();
     }
 
+    // For a reader that scans a run of characters at once: those read but not yet taken are
+    // [unread(), unread_end()); take_up_to(p) takes those before p.
+    const cell* unread() const noexcept { return next_; }
+    const cell* unread_end() const noexcept { return text_end_; }
+    void take_up_to(const cell* position) noexcept { next_ += position - next_; }
+
     // --- Writing ---------------------------------------------------------------------------
 
     // Stores one character; false when it cannot be delivered.
@@ -61,7 +67,13 @@ public:
         }
         return put_slow(c);
     }
-    bool write(const char* text, std::size_t length);
+    bool write(const char* text, std::size_t length) {
+        bool delivered = true;
+        for (std::size_t i = 0; i < length; ++i) {
+            delivered = put(text[i]) && delivered;
+        }
+        return delivered;
+    }
 
     // Writes out the pending output; false when that failed now or before.
     bool sync();
