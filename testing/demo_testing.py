@@ -302,6 +302,14 @@ class WriteErrorTests:
                          f"{self.NAME}: write error: No space left on device\n".encode())
         self.assertEqual(result.returncode, 1)
 
+    def test_a_long_program_name_is_shortened_never_the_reason(self):
+        with open("/dev/full", "wb") as full, fresh_folder() as folder:
+            result = subprocess.run(["n" * 3000], executable=program(self.NAME), cwd=folder,
+                                    input=self.STDIN, stdout=full, stderr=subprocess.PIPE,
+                                    timeout=DEFAULT_TIMEOUT)
+        self.assertRegex(result.stderr, rb"^n+: write error: No space left on device\n$")
+        self.assertEqual(result.returncode, 1)
+
     def test_a_closed_standard_output_is_reported_with_status_1(self):
         result = run(program(self.NAME), self.STDIN, stdout=CLOSED)
         self.assertEqual(result.stderr, f"{self.NAME}: write error: Bad file descriptor\n".encode())

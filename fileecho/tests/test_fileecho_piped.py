@@ -5,9 +5,11 @@ fail."""
 import os
 import pwd
 import resource
+import shutil
 import signal
 import stat
 import subprocess
+import time
 import unittest
 
 from demo_testing import CLOSED, PipeSession, assert_waits_after, fresh_folder, program, run
@@ -243,6 +245,61 @@ class FileFaults(unittest.TestCase):
             self.assertEqual(process.returncode, 1)
             with open(text, "rb") as file:
                 self.assertEqual(file.read(), b"old" + PROMPT)
+
+
+@unittest.skipIf(shutil.which("strace") is None, "needs strace to make the system fail")
+class InjectedFaults(unittest.TestCase):
+    """Failures that only a file system that misbehaves shows (a network file system that
+    reports at close, a disk that fails a read), made by strace on TEXT's own calls."""
+
+    def run_failing(self, call, typed, before=b"elephant"):
+        with fresh_folder() as folder:
+            text = os.path.join(folder, "TEXT")
+            with open(text, "wb") as file:
+                file.write(before)
+            result = subprocess.run(
+                ["strace", "-qq", "-o", "/dev/null", "-P", text, "-e", f"trace={call}",
+                 "-e", f"inject={call}:error=EIO", FILEECHO],
+                cwd=folder, input=typed, capture_output=True, timeout=10)
+            with open(text, "rb") as file:
+                return result, file.read()
+
+    def test_a_failed_close_is_reported_like_a_failed_write(self):
+        result, after = self.run_failing("close", b"cat\n")
+        self.assertEqual(result.stdout, PROMPT + b"catphant")
+        self.assertEqual(result.stderr, b"fileecho: TEXT: Input/output error\n")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(after, b"catphant")
+
+    def test_a_failed_read_ends_the_echo_and_is_reported(self):
+        result, after = self.run_failing("read", b"cat\n")
+        self.assertEqual(result.stdout, PROMPT)
+        self.assertEqual(result.stderr, b"fileecho: TEXT: Input/output error\n")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(after, b"catphant")
+
+
+class NonBlockingOutput(unittest.TestCase):
+    def test_a_non_blocking_standard_output_gets_the_whole_echo(self):
+        # Another program may leave a shared pipe non-blocking; a reader slower than the echo
+        # then fills it, and the program waits for room instead of failing.
+        before = b"x" * (1 << 20)
+        with fresh_folder() as folder:
+            with open(os.path.join(folder, "TEXT"), "wb") as file:
+                file.write(before)
+            read_end, write_end = os.pipe()
+            os.set_blocking(write_end, False)
+            process = subprocess.Popen([FILEECHO], cwd=folder, stdin=subprocess.PIPE,
+                                       stdout=write_end, stderr=subprocess.PIPE)
+            os.close(write_end)
+            process.stdin.write(b"y\n")
+            process.stdin.close()
+            time.sleep(0.3)
+            with os.fdopen(read_end, "rb") as output:
+                echoed = output.read()
+            self.assertEqual(process.wait(timeout=10), 0)
+            self.assertEqual(process.stderr.read(), b"")
+            self.assertEqual(echoed, PROMPT + b"y" + before[1:])
 
 
 class OutputFaults(unittest.TestCase):

@@ -2,6 +2,7 @@
 
 import os
 import subprocess
+import time
 import unittest
 
 from demo_testing import CLOSED, PipeSession, WriteErrorTests, assert_waits_after, program, run
@@ -72,6 +73,23 @@ class Pipes(unittest.TestCase):
         session.end_input()
         self.assertEqual(session.wait(), 0)
         self.assertEqual(session.screen, report(b"(1, 2, 3)", b"(2, 4, 6)"))
+
+
+class NonBlockingInput(unittest.TestCase):
+    def test_a_non_blocking_standard_input_is_waited_for(self):
+        # Another program may leave a shared pipe non-blocking: the numbers still arrive.
+        read_end, write_end = os.pipe()
+        os.set_blocking(read_end, False)
+        process = subprocess.Popen([SCALEVEC], stdin=read_end, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        os.close(read_end)
+        time.sleep(0.2)
+        os.write(write_end, b"1 2 3\n")
+        os.close(write_end)
+        out, err = process.communicate(timeout=10)
+        self.assertEqual(out, report(b"(1, 2, 3)", b"(2, 4, 6)"))
+        self.assertEqual(err, b"")
+        self.assertEqual(process.returncode, 0)
 
 
 class SystemErrors(WriteErrorTests, unittest.TestCase):

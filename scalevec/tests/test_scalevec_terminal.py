@@ -1,7 +1,10 @@
 """scalevec on a real pseudo-terminal: the cleared screen, the prompt, the report and the key
 wait, and the terminal's settings after every way of ending."""
 
+import os
+import shutil
 import signal
+import subprocess
 import unittest
 
 from demo_testing import TerminalSession, assert_waits_after, fresh_folder, program
@@ -35,6 +38,34 @@ class OnATerminal(unittest.TestCase):
                 session.read_until(PROMPT)
                 self.assertEqual(session.screen, clear + PROMPT)
                 self.assertTrue(clear or term == "dumb")
+
+    @unittest.skipIf(shutil.which("tic") is None, "needs tic to describe a terminal")
+    def test_a_long_clear_is_sent_whole(self):
+        # A terminal whose clear is 308 bytes long: all of them come before the prompt.
+        clear = b"\x1b[0m" * 75 + b"\x1b[H\x1b[2J"
+        with fresh_folder() as descriptions:
+            source = os.path.join(descriptions, "longclear.src")
+            with open(source, "w") as file:
+                file.write("longclear|a terminal with a long clear,\n\tclear=" +
+                           clear.decode().replace("\x1b", "\\E") + ",\n")
+            subprocess.run(["tic", "-o", descriptions, source], check=True,
+                           capture_output=True)
+            folder = self.enterContext(fresh_folder())
+            session = self.enterContext(TerminalSession(
+                SCALEVEC, folder, term="longclear", extra_env={"TERMINFO": descriptions}))
+            session.read_until(PROMPT)
+            self.assertEqual(session.screen, clear + PROMPT)
+
+    def test_a_non_blocking_terminal_still_waits_for_one_key(self):
+        # Another program may leave the shared terminal non-blocking.
+        session = self.start()
+        os.set_blocking(session.slave, False)
+        self.run_to_the_key_wait(session)
+        self.assertTrue(session.is_running_after(0.3), "the wait must not end by itself")
+        session.type(b"k")
+        self.assertEqual(session.wait(), 0)
+        os.set_blocking(session.slave, True)
+        self.assertEqual(session.settings_now(), session.settings_before)
 
     def test_the_prompt_is_shown_before_the_program_waits(self):
         session = self.start()
