@@ -247,6 +247,10 @@ class FileFaults(unittest.TestCase):
                 self.assertEqual(file.read(), b"old" + PROMPT)
 
 
+# LeakSanitizer, in a build that has it, cannot work under strace.
+LEAK_CHECK_OFF = os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+
+
 @unittest.skipIf(shutil.which("strace") is None, "needs strace to make the system fail")
 class InjectedFaults(unittest.TestCase):
     """Failures that only a file system that misbehaves shows (a network file system that
@@ -260,7 +264,8 @@ class InjectedFaults(unittest.TestCase):
             result = subprocess.run(
                 ["strace", "-qq", "-o", "/dev/null", "-P", text, "-e", f"trace={call}",
                  "-e", f"inject={call}:error=EIO", FILEECHO],
-                cwd=folder, input=typed, capture_output=True, timeout=10)
+                cwd=folder, input=typed, capture_output=True, timeout=10,
+                env=dict(os.environ, ASAN_OPTIONS=LEAK_CHECK_OFF))
             with open(text, "rb") as file:
                 return result, file.read()
 
