@@ -103,7 +103,8 @@ class OnATerminal(unittest.TestCase):
 
     def test_any_key_ends_the_wait_and_leaves_nothing_behind(self):
         keys = {"ctrl-c": b"\x03", "ctrl-backslash": b"\x1c", "ctrl-z": b"\x1a",
-                "cursor up": b"\x1b[A", "F5": b"\x1b[15~", "escape": b"\x1b", "e acute": "é".encode()}
+                "cursor up": b"\x1b[A", "F5": b"\x1b[15~", "escape": b"\x1b",
+                "e acute": "é".encode()}
         for name, key in keys.items():
             with self.subTest(key=name):
                 session = self.start()
