@@ -57,8 +57,8 @@ int textbuf::take_slow() {
 
 void textbuf::fill() {
     start_reading();
-    flush_tie();  // every prompt is out before the program waits for input
-    forget_read_ahead();
+    flush_tie();      // every prompt is out before the program waits for input
+    reset_reading();  // the input has not ended, or fill would not be called
 
     const long count = system_io::read_some(fd_, base_, capacity_);
     if (count <= 0) {
@@ -82,10 +82,12 @@ void textbuf::fill() {
     dropped_any_ = text_end_ != end;
 }
 
-void textbuf::forget_read_ahead() {
+// Nothing read ahead, and the input not ended: the state of a buffer that has read nothing.
+void textbuf::reset_reading() {
     next_ = text_end_ = base_;
     raw_length_ = 0;
     dropped_any_ = false;
+    input_ended_ = false;
 }
 
 void textbuf::start_reading() {
@@ -134,8 +136,7 @@ void textbuf::stop_reading() {
         note_read_error(block_end < 0 ? static_cast<int>(-block_end)
                                       : system_io::move_to(fd_, block_end - read_ahead));
     }
-    forget_read_ahead();
-    input_ended_ = false;
+    reset_reading();
     direction_ = direction::idle;
 }
 
@@ -231,8 +232,7 @@ bool textbuf::seek_to_start() {
     if (direction_ == direction::writing) {
         stop_writing();
     }
-    forget_read_ahead();
-    input_ended_ = false;
+    reset_reading();
     direction_ = direction::idle;
     const int error = system_io::move_to(fd_, 0);
     note_read_error(error);
@@ -245,8 +245,7 @@ void textbuf::attach(int fd) noexcept {
     mode_known_ = false;
     write_through_ = false;
     read_error_ = write_error_ = 0;
-    forget_read_ahead();
-    input_ended_ = false;
+    reset_reading();
     put_next_ = put_end_ = nullptr;
 }
 

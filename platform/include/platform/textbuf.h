@@ -132,7 +132,7 @@ private:
     long raw_bytes_taken();
     void start_reading();
     void stop_reading();
-    void forget_read_ahead();
+    void reset_reading();
     void start_writing();
     void stop_writing();
     bool write_out(const cell* bytes, std::size_t length);
