@@ -80,6 +80,23 @@ int failure_of_open(const char* name, int error) {
     return error;
 }
 
+// The kind of a file as its name shows it, without opening it: opening a device can do
+// something of its own (rewind a tape, hang up a modem), so anything but a regular file is
+// refused before it is opened. 0 when the name may be opened (or names nothing yet).
+int refusal_by_name(const char* name) {
+    struct stat status {};
+    if (::lstat(name, &status) != 0) {
+        return 0;  // absent, or unreadable: the open itself says why
+    }
+    if (S_ISLNK(status.st_mode)) {
+        return reason::symbolic_link;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return EISDIR;
+    }
+    return S_ISREG(status.st_mode) ? 0 : reason::not_regular_file;
+}
+
 // Why the open file may not be used, or 0: it must be a regular file, and not the file that
 // standard output writes to, which the echo would read back as it grew.
 int refusal_of(int fd) {
@@ -124,6 +141,12 @@ int above_standard_descriptors(int fd, int& error) {
 }  // namespace
 
 int open(const char* name, access wanted, int permissions, int& error) noexcept {
+    error = refusal_by_name(name);
+    if (error != 0) {
+        return -1;
+    }
+    // The name may change between the look and the open: the open follows no link, and the
+    // opened file is checked again.
     int fd = open_or_create(name, wanted, permissions);
     if (fd < 0) {
         error = failure_of_open(name, errno);
