@@ -1,6 +1,6 @@
-"""Text that destructors print reaches standard output, after main's own and in the order of
+"""The end of a run: text that destructors print reaches standard output, after main's own and in
 destruction, whatever order the program's files were linked in; a failed write of it is still
-reported."""
+reported, also when the device takes nothing at all."""
 
 import os
 import unittest
@@ -26,6 +26,17 @@ class DestructorOutput(unittest.TestCase):
                 name = os.path.basename(path).encode()
                 self.assertEqual(result.stderr, name + b": write error: No space left on device\n")
                 self.assertEqual(result.returncode, 1)
+
+
+@unittest.skipUnless(os.environ.get("ZERO_WRITE"), "needs a preloadable library")
+class WriteThatTakesNothing(unittest.TestCase):
+    def test_a_write_that_takes_nothing_is_a_full_device_not_an_endless_loop(self):
+        env = dict(os.environ, LD_PRELOAD=os.environ["ZERO_WRITE"],
+                   ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
+        result = run(PROGRAMS[0], env=env, timeout=5)
+        name = os.path.basename(PROGRAMS[0]).encode()
+        self.assertEqual(result.stderr, name + b": write error: No space left on device\n")
+        self.assertEqual(result.returncode, 1)
 
 
 if __name__ == "__main__":
