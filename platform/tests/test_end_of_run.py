@@ -1,6 +1,6 @@
-"""The end of a run: text that destructors print reaches standard output, after main's own and in
-destruction, whatever order the program's files were linked in; a failed write of it is still
-reported, also when the device takes nothing at all."""
+"""The end of a run: text that destructors print reaches standard output, after main's own and
+in the order of destruction, whatever order the program's files were linked in; a failed write
+of it is still reported, also when the device takes nothing at all."""
 
 import os
 import unittest
