@@ -9,14 +9,21 @@ Two ways to run a built program as a user would:
 
 The program under test is found through an environment variable that CTest sets, named after
 the program in capitals (SCALEVEC=/path/to/scalevec).
+
+A Windows build made on Linux runs its programs under wine: CTest sets DEMO_LAUNCHER to the
+command that starts one (cmake/wine-run.sh with the build's prefix) and DEMO_SYSTEM=windows, so
+that the same transcripts expect Windows line ends (text_out) and the system's own reasons
+(reason).
 """
 
+import atexit
 import contextlib
 import errno
 import fcntl
 import os
 import re
 import select
+import shlex
 import shutil
 import signal
 import subprocess
@@ -25,17 +32,68 @@ import tempfile
 import termios
 import time
 import tty
+import unittest
 from dataclasses import dataclass
 
 DEFAULT_TIMEOUT = 10.0
 
+LAUNCHER = shlex.split(os.environ.get("DEMO_LAUNCHER", ""))
+WINDOWS = os.environ.get("DEMO_SYSTEM") == "windows"
+UNDER_WINE = WINDOWS and bool(LAUNCHER)
+
+# The system's words for the failures the tests provoke, by their POSIX names. Under wine they
+# are wine's words for the Windows error codes (ERROR_DISK_FULL, ERROR_INVALID_HANDLE, ...),
+# which are shorter than those of Windows itself; both come from FormatMessage.
+_WINE_REASONS = {
+    "No space left on device": "Disk full",
+    "Bad file descriptor": "Invalid handle",
+}
+
+
+def reason(posix_words):
+    """The reason a program gives for a failure that POSIX words so."""
+    return _WINE_REASONS.get(posix_words, posix_words) if UNDER_WINE else posix_words
+
+
+def text_out(data):
+    """Text as a program writes it: on Windows each line feed is a carriage return and a line
+    feed."""
+    return data.replace(b"\n", b"\r\n") if WINDOWS else data
+
+
+def posix_only(why):
+    """Skips a test that only POSIX can check, saying why."""
+    return unittest.skipIf(WINDOWS, why)
+
+
+_launchers = {}
+
 
 def program(name):
-    """The path of a built program, as CTest hands it over."""
+    """The path of a built program, as CTest hands it over. With a launcher (wine), the path of
+    a small script that starts the program through it, so that every way of running a path,
+    subprocess calls and terminal sessions alike, runs the program the same way: the script
+    execs, so the process is the program's."""
     path = os.environ.get(name.upper())
     if not path:
         raise RuntimeError(f"{name.upper()} is not set: run this test through ctest")
-    return path
+    return launchable(path)
+
+
+def launchable(path):
+    """A path that runs the built program path directly, through the launcher if any."""
+    if not LAUNCHER:
+        return path
+    if path not in _launchers:
+        folder = tempfile.mkdtemp(prefix="demo-launch-")
+        atexit.register(shutil.rmtree, folder, True)
+        script = os.path.join(folder, os.path.splitext(os.path.basename(path))[0])
+        with open(script, "w") as file:
+            file.write("#!/bin/sh\nexec " + shlex.join(LAUNCHER + [os.path.abspath(path)])
+                       + ' "$@"\n')
+        os.chmod(script, 0o755)
+        _launchers[path] = script
+    return _launchers[path]
 
 
 @contextlib.contextmanager
@@ -229,13 +287,14 @@ class WriteErrorTests:
 
     def test_a_full_disk_is_reported_with_status_1(self):
         result = run(program(self.NAME), self.STDIN, stdout="/dev/full")
-        self.assertEqual(result.stderr,
-                         f"{self.NAME}: write error: No space left on device\n".encode())
+        words = reason("No space left on device")
+        self.assertEqual(result.stderr, text_out(f"{self.NAME}: write error: {words}\n".encode()))
         self.assertEqual(result.returncode, 1)
 
     def test_a_closed_standard_output_is_reported_with_status_1(self):
         result = run(program(self.NAME), self.STDIN, stdout=CLOSED)
-        self.assertEqual(result.stderr, f"{self.NAME}: write error: Bad file descriptor\n".encode())
+        words = reason("Bad file descriptor")
+        self.assertEqual(result.stderr, text_out(f"{self.NAME}: write error: {words}\n".encode()))
         self.assertEqual(result.returncode, 1)
 
 
@@ -254,7 +313,7 @@ class UnreadInputTests:
         for name, stdin in [("typed text", b"5 6\n"), ("empty", None), ("closed", CLOSED)]:
             with self.subTest(stdin=name):
                 result = run(program(self.NAME), stdin)
-                self.assertEqual(result.stdout, self.REPORT)
+                self.assertEqual(result.stdout, text_out(self.REPORT))
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
 
@@ -264,5 +323,5 @@ class UnreadInputTests:
             typed.seek(0)
             result = subprocess.run([program(self.NAME)], stdin=typed, capture_output=True,
                                     timeout=DEFAULT_TIMEOUT)
-            self.assertEqual(result.stdout, self.REPORT)
+            self.assertEqual(result.stdout, text_out(self.REPORT))
             self.assertEqual(os.lseek(typed.fileno(), 0, os.SEEK_CUR), 0)
