@@ -18,6 +18,9 @@ namespace {
 
 constexpr int first_free_descriptor = 3;  // above standard input, output and error
 
+constexpr DWORD owner_rights =
+    FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE | WRITE_DAC | WRITE_OWNER;
+
 std::wstring wide(const char* name) {
     const int length = ::MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
     if (length <= 0) {
@@ -30,8 +33,9 @@ std::wstring wide(const char* name) {
 }
 
 // The security descriptor for a file that this run creates: one entry that gives the current
-// user every right, protected from the entries the folder would pass down; the counterpart of
-// permission bits 600. Windows applies it only when the file is created.
+// user the rights to read, write, delete and administer the file (no execution), protected
+// from the entries the folder would pass down; the counterpart of permission bits 600. Windows
+// applies it only when the file is created.
 class owner_only {
 public:
     owner_only() {
@@ -53,7 +57,7 @@ public:
         acl_ = std::make_unique<unsigned char[]>(acl_size);
         auto* acl = reinterpret_cast<PACL>(acl_.get());
         ready_ = ::InitializeAcl(acl, acl_size, ACL_REVISION) != 0 &&
-                 ::AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, sid) != 0 &&
+                 ::AddAccessAllowedAce(acl, ACL_REVISION, owner_rights, sid) != 0 &&
                  ::InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) != 0 &&
                  ::SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) != 0 &&
                  ::SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED,
