@@ -50,9 +50,13 @@ _WINE_REASONS = {
 }
 
 
-def reason(posix_words):
-    """The reason a program gives for a failure that POSIX words so."""
-    return _WINE_REASONS.get(posix_words, posix_words) if UNDER_WINE else posix_words
+def reason(posix_words, wine=None):
+    """The reason a program gives for a failure that POSIX words so; wine: what wine says
+    where its failure is another one (a closed standard input is a handle that wine cannot
+    read: "Invalid function")."""
+    if not UNDER_WINE:
+        return posix_words
+    return wine or _WINE_REASONS.get(posix_words, posix_words)
 
 
 def text_out(data):

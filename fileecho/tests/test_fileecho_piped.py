@@ -11,10 +11,11 @@ import subprocess
 import time
 import unittest
 
-from demo_testing import CLOSED, fresh_folder, program, run
+from demo_testing import (CLOSED, UNDER_WINE, fresh_folder, posix_only, program, reason, run,
+                          text_out)
 
 FILEECHO = program("fileecho")
-PROMPT = b"Enter a string\n"
+PROMPT = text_out(b"Enter a string\n")
 LONG = bytes(range(ord("a"), ord("z") + 1)) * 4  # 104 characters, no two neighbours alike
 
 # "TEXT" before (None: absent), typed input, "TEXT" after; the echo is "TEXT" after read as
@@ -42,7 +43,12 @@ CASES = [
 
 
 def echo_of(content):
-    return content.split(b"\x1a", 1)[0].replace(b"\r", b"")
+    return text_out(content.split(b"\x1a", 1)[0].replace(b"\r", b""))
+
+
+# The bits of a TEXT the program creates. Under wine, the access list that gives the owner alone
+# reading and writing becomes Unix bits by wine's own mapping, which lets the group read.
+CREATED_BITS = 0o640 if UNDER_WINE else 0o600
 
 
 def permission_bits(path):
@@ -76,7 +82,7 @@ class Echo(unittest.TestCase):
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
                 if before is None:
-                    self.assertEqual(stat.S_IMODE(status.st_mode), 0o600)
+                    self.assertEqual(stat.S_IMODE(status.st_mode), CREATED_BITS)
                 else:
                     self.assertEqual(status.st_ino, inode, "TEXT is the same file, not a new one")
                     self.assertEqual(stat.S_IMODE(status.st_mode), 0o640)
@@ -86,7 +92,7 @@ class Echo(unittest.TestCase):
             with self.subTest(umask=oct(umask)):
                 result, content, status, _ = self.run_in_folder(None, b"word\n", umask)
                 self.assertEqual(result.stdout, PROMPT + b"word")
-                self.assertEqual(stat.S_IMODE(status.st_mode), 0o600)
+                self.assertEqual(stat.S_IMODE(status.st_mode), CREATED_BITS)
                 self.assertTrue(stat.S_ISREG(status.st_mode))
 
     def test_runs_one_after_another_keep_the_older_bytes(self):
@@ -94,7 +100,7 @@ class Echo(unittest.TestCase):
             for typed, echo in [(b"elephant\n", b"elephant"), (b"cat\n", b"catphant"),
                                 (b"\n", b"catphant"), (b"ox\n", b"oxtphant")]:
                 result = run(FILEECHO, typed, cwd=folder)
-                self.assertEqual(result.stdout, PROMPT + echo)
+                self.assertEqual(result.stdout, PROMPT + text_out(echo))
 
     def test_a_large_file_is_echoed_whole(self):
         before = b"line of text\r\n" * 100000
@@ -116,7 +122,7 @@ class Pipes(unittest.TestCase):
                 self.assertIsNone(process.poll(), "blank lines do not end the wait for a word")
                 self.assertFalse(os.path.exists(os.path.join(folder, "TEXT")))
                 out, _ = process.communicate(b"word\n", timeout=10)
-                self.assertEqual(out, b"word")
+                self.assertEqual(out, text_out(b"word"))
                 self.assertEqual(process.returncode, 0)
             finally:
                 process.kill()
@@ -145,7 +151,7 @@ class FileFaults(unittest.TestCase):
 
     def assert_reported(self, result, reason):
         self.assertEqual(result.stdout, PROMPT)
-        self.assertEqual(result.stderr, b"fileecho: TEXT: " + reason + b"\n")
+        self.assertEqual(result.stderr, text_out(b"fileecho: TEXT: " + reason + b"\n"))
         self.assertEqual(result.returncode, 1)
 
     def test_a_folder_named_text(self):
@@ -155,6 +161,7 @@ class FileFaults(unittest.TestCase):
             self.assert_reported(result, b"Is a directory")
             self.assertEqual(os.listdir(os.path.join(folder, "TEXT")), [])
 
+    @posix_only("a file size limit (RLIMIT_FSIZE) is POSIX's")
     def test_a_full_disk(self):
         # A limit on the size of files stands in for a full disk; with the signal that would
         # end the program ignored, the write fails with EFBIG.
@@ -167,6 +174,8 @@ class FileFaults(unittest.TestCase):
                                      timeout=10)
             self.assert_reported(process, b"File too large")
 
+    @posix_only("wine 8 opens a FIFO as a disk file and shows a symbolic link as the file it "
+                "points to, with no reparse point to refuse")
     def test_what_is_not_an_ordinary_file_is_refused_before_a_byte_is_written(self):
         for name, make, reason in [
                 ("fifo", lambda text, other: os.mkfifo(text), b"Not a regular file"),
@@ -195,11 +204,13 @@ class FileFaults(unittest.TestCase):
             with open(text, "ab") as output:
                 process = subprocess.run([FILEECHO], cwd=folder, input=b"word\n",
                                          stdout=output, stderr=subprocess.PIPE, timeout=10)
-            self.assertEqual(process.stderr, b"fileecho: TEXT: input file is output file\n")
+            self.assertEqual(process.stderr,
+                             text_out(b"fileecho: TEXT: input file is output file\n"))
             self.assertEqual(process.returncode, 1)
             with open(text, "rb") as file:
                 self.assertEqual(file.read(), b"old" + PROMPT)
 
+    @posix_only("wine runs as the user who started it, whom the Unix bits do not bind here")
     def test_a_read_only_text(self):
         switch = as_unprivileged_user()
         if switch is None:
@@ -228,7 +239,8 @@ class OutputFaults(unittest.TestCase):
             with open(text, "wb") as file:
                 file.write(b"elephant")
             result = run(FILEECHO, b"cat\n", cwd=folder, stdout=CLOSED)
-            self.assertEqual(result.stderr, b"fileecho: write error: Bad file descriptor\n")
+            words = reason("Bad file descriptor").encode()
+            self.assertEqual(result.stderr, text_out(b"fileecho: write error: " + words + b"\n"))
             self.assertEqual(result.returncode, 1)
             with open(text, "rb") as file:
                 self.assertEqual(file.read(), b"catphant")
@@ -236,7 +248,8 @@ class OutputFaults(unittest.TestCase):
     def test_a_full_standard_output_is_reported_and_the_file_still_written(self):
         with fresh_folder() as folder:
             result = run(FILEECHO, b"cat\n", cwd=folder, stdout="/dev/full")
-            self.assertEqual(result.stderr, b"fileecho: write error: No space left on device\n")
+            words = reason("No space left on device").encode()
+            self.assertEqual(result.stderr, text_out(b"fileecho: write error: " + words + b"\n"))
             self.assertEqual(result.returncode, 1)
             with open(os.path.join(folder, "TEXT"), "rb") as file:
                 self.assertEqual(file.read(), b"cat")

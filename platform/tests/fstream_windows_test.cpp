@@ -56,9 +56,9 @@ struct access_list {
 access_list access_list_of(const std::string& path) {
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const DWORD status = ::GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT,
-                                                 DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                                                 &dacl, nullptr, &descriptor);
+    const DWORD status =
+        ::GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &dacl, nullptr, &descriptor);
     EXPECT_EQ(status, static_cast<DWORD>(ERROR_SUCCESS));
     access_list list;
     if (status != ERROR_SUCCESS) {

@@ -33,8 +33,12 @@ inline long write_fd(int fd, const void* bytes, std::size_t length) {
 inline long long seek_fd(int fd, long long offset, int whence) {
     return ::_lseeki64(fd, offset, whence);
 }
-inline int close_fd(int fd) { return ::_close(fd); }
-inline int make_pipe(int ends[2]) { return ::_pipe(ends, 4096, _O_BINARY); }
+inline int close_fd(int fd) {
+    return ::_close(fd);
+}
+inline int make_pipe(int ends[2]) {
+    return ::_pipe(ends, 4096, _O_BINARY);
+}
 #else
 inline long read_fd(int fd, void* buffer, std::size_t length) {
     return static_cast<long>(::read(fd, buffer, length));
@@ -45,8 +49,12 @@ inline long write_fd(int fd, const void* bytes, std::size_t length) {
 inline long long seek_fd(int fd, long long offset, int whence) {
     return ::lseek(fd, static_cast<off_t>(offset), whence);
 }
-inline int close_fd(int fd) { return ::close(fd); }
-inline int make_pipe(int ends[2]) { return ::pipe(ends); }
+inline int close_fd(int fd) {
+    return ::close(fd);
+}
+inline int make_pipe(int ends[2]) {
+    return ::pipe(ends);
+}
 #endif
 
 // A file that no name leads to, holding bytes, at position 0; it vanishes when closed. On

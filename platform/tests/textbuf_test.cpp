@@ -115,7 +115,8 @@ TEST(Output, LineFeedsGoOutAsCarriageReturnAndLineFeed) {
         {"\n\n", "\r\n\r\n"},
         {"no line end", "no line end"},
         {"already\r\n", "already\r\r\n"},
-        {std::string(700, '\n'), [] {
+        {std::string(700, '\n'),
+         [] {
              std::string lines;
              for (int i = 0; i < 700; ++i) {
                  lines += "\r\n";

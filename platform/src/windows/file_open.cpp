@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -56,12 +57,12 @@ public:
                                                   sizeof(DWORD) + ::GetLengthSid(sid));
         acl_ = std::make_unique<unsigned char[]>(acl_size);
         auto* acl = reinterpret_cast<PACL>(acl_.get());
-        ready_ = ::InitializeAcl(acl, acl_size, ACL_REVISION) != 0 &&
-                 ::AddAccessAllowedAce(acl, ACL_REVISION, owner_rights, sid) != 0 &&
-                 ::InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) != 0 &&
-                 ::SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) != 0 &&
-                 ::SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED,
-                                                SE_DACL_PROTECTED) != 0;
+        ready_ =
+            ::InitializeAcl(acl, acl_size, ACL_REVISION) != 0 &&
+            ::AddAccessAllowedAce(acl, ACL_REVISION, owner_rights, sid) != 0 &&
+            ::InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) != 0 &&
+            ::SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) != 0 &&
+            ::SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED) != 0;
     }
 
     // The attributes for CreateFileW: the descriptor, and a handle that no program the process
@@ -86,6 +87,27 @@ bool is_folder(const std::wstring& name) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// Whether two handles are one file: the same file identifier on the same volume. A volume
+// whose serial number the system does not tell (0, as wine gives for a handle it inherited)
+// is taken to be the same one.
+bool same_file(HANDLE a, HANDLE b) {
+    FILE_ID_INFO first{};
+    FILE_ID_INFO second{};
+    if (::GetFileInformationByHandleEx(a, FileIdInfo, &first, sizeof first) == 0 ||
+        ::GetFileInformationByHandleEx(b, FileIdInfo, &second, sizeof second) == 0) {
+        BY_HANDLE_FILE_INFORMATION one{};
+        BY_HANDLE_FILE_INFORMATION other{};
+        return ::GetFileInformationByHandle(a, &one) != 0 &&
+               ::GetFileInformationByHandle(b, &other) != 0 &&
+               one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+               one.nFileIndexHigh == other.nFileIndexHigh &&
+               one.nFileIndexLow == other.nFileIndexLow;
+    }
+    const bool volume_known = first.VolumeSerialNumber != 0 && second.VolumeSerialNumber != 0;
+    return (!volume_known || first.VolumeSerialNumber == second.VolumeSerialNumber) &&
+           std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) == 0;
+}
+
 // Why the open file may not be used, or 0: it must be an ordinary disk file, not a link or
 // other reparse point, and not the file that standard output writes to.
 int refusal_of(HANDLE file) {
@@ -103,11 +125,8 @@ int refusal_of(HANDLE file) {
         return reason::directory;
     }
     const HANDLE output = reinterpret_cast<HANDLE>(::_get_osfhandle(1));
-    BY_HANDLE_FILE_INFORMATION out{};
     if (output != INVALID_HANDLE_VALUE && ::GetFileType(output) == FILE_TYPE_DISK &&
-        ::GetFileInformationByHandle(output, &out) != 0 &&
-        out.dwVolumeSerialNumber == info.dwVolumeSerialNumber &&
-        out.nFileIndexHigh == info.nFileIndexHigh && out.nFileIndexLow == info.nFileIndexLow) {
+        same_file(file, output)) {
         return reason::same_as_output;
     }
     return 0;
@@ -129,8 +148,7 @@ int above_standard_descriptors(int fd, int& error) {
         error = ERROR_TOO_MANY_OPEN_FILES;
         return -1;
     }
-    ::SetHandleInformation(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), HANDLE_FLAG_INHERIT,
-                           0);
+    ::SetHandleInformation(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), HANDLE_FLAG_INHERIT, 0);
     return fd;
 }
 
@@ -160,7 +178,7 @@ int open(const char* name, access wanted, int /*permissions*/, int& error) noexc
         const DWORD failure = ::GetLastError();
         // A folder cannot be opened as a file; the system says only "Access is denied".
         error = failure == ERROR_ACCESS_DENIED && is_folder(path) ? reason::directory
-                                                                   : static_cast<int>(failure);
+                                                                  : static_cast<int>(failure);
         return -1;
     }
     error = refusal_of(file);

@@ -139,16 +139,16 @@ const char* describe(int error) noexcept {
     // The system's message in the user's language, as one line without its closing period, so
     // that it reads like the reasons of the platform's own ("Is a symbolic link").
     static char words[512];
-    const DWORD length = ::FormatMessageA(
-        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        static_cast<DWORD>(error), 0, words, sizeof words, nullptr);
+    const DWORD length =
+        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                         static_cast<DWORD>(error), 0, words, sizeof words, nullptr);
     if (length == 0) {
         std::snprintf(words, sizeof words, "System error %d", error);
         return words;
     }
     DWORD end = length;
-    while (end > 0 && (words[end - 1] == '\r' || words[end - 1] == '\n' ||
-                       words[end - 1] == ' ' || words[end - 1] == '.')) {
+    while (end > 0 && (words[end - 1] == '\r' || words[end - 1] == '\n' || words[end - 1] == ' ' ||
+                       words[end - 1] == '.')) {
         --end;
     }
     words[end] = '\0';

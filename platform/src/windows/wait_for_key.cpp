@@ -67,9 +67,8 @@ public:
         ::SetConsoleCtrlHandler(restore_on_ending, TRUE);
         // Without line input a key is delivered without Enter, without echo it is not shown,
         // and without processed input Ctrl-C is a key like any other.
-        ::SetConsoleMode(console,
-                         mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                    ENABLE_PROCESSED_INPUT));
+        ::SetConsoleMode(console, mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                                             ENABLE_PROCESSED_INPUT));
     }
     key_mode(const key_mode&) = delete;
     key_mode& operator=(const key_mode&) = delete;
