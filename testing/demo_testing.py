@@ -151,6 +151,8 @@ def run(path, stdin=b"", cwd=None, stdout=None, timeout=DEFAULT_TIMEOUT, env=Non
 def clear_sequence(term):
     """The clear capability of the terminal description for TERM, without its padding delays
     ("$<50>"), which mean nothing to a terminal emulator."""
+    if UNDER_WINE:
+        return b"\x1b[H\x1b[2J"  # wine's console draws a clear so, whatever TERM says
     lookup = ("import curses, os, sys\n"
               "curses.setupterm(sys.argv[1], os.open(os.devnull, os.O_WRONLY))\n"
               "sys.stdout.buffer.write(curses.tigetstr('clear') or b'')\n")
@@ -161,6 +163,25 @@ def clear_sequence(term):
 
 def settings_of(fd):
     return termios.tcgetattr(fd)
+
+
+# Wine's console draws the program's text on the terminal in its own way: the cursor hidden
+# and shown around every write, a line feed as CR CR LF, and a run of blanks at the end of
+# what it drew as "erase the line, move right". Turned back into the text, so that a screen
+# under wine compares with what a terminal shows of the same program.
+_WINE_CURSOR = re.compile(rb"\x1b\[\?25[lh]")
+_WINE_BLANKS = re.compile(rb"\x1b\[K\x1b\[(\d*)C")
+
+
+def wine_screen(raw):
+    text = _WINE_CURSOR.sub(b"", raw)
+    text = _WINE_BLANKS.sub(lambda m: b" " * int(m.group(1) or 1), text)
+    return text.replace(b"\r\r\n", b"\r\n")
+
+
+def wine_cannot(why):
+    """Skips a terminal test that wine cannot check, saying why."""
+    return unittest.skipIf(UNDER_WINE, why)
 
 
 class TerminalSession:
@@ -182,7 +203,13 @@ class TerminalSession:
             stderr=self.slave if stderr_to_terminal else subprocess.DEVNULL,
             start_new_session=True,
             preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
-        self.screen = b""  # everything the program wrote to the terminal so far
+        self.raw_screen = b""  # everything the program wrote to the terminal so far
+
+    @property
+    def screen(self):
+        """What the program wrote so far, as text (under wine: without its console's own
+        drawing, wine_screen)."""
+        return wine_screen(self.raw_screen) if UNDER_WINE else self.raw_screen
 
     def close(self):
         if self.process.poll() is None:
@@ -208,7 +235,7 @@ class TerminalSession:
             if error.errno != errno.EIO:
                 raise
             return False
-        self.screen += chunk
+        self.raw_screen += chunk
         return bool(chunk)
 
     def read_until(self, text, timeout=DEFAULT_TIMEOUT):
@@ -228,14 +255,38 @@ class TerminalSession:
         return self.screen
 
     def type(self, keys):
+        if UNDER_WINE:
+            self._wait_for_wine_console()
         os.write(self.master, keys)
 
+    def _wait_for_wine_console(self, timeout=DEFAULT_TIMEOUT):
+        """Wine's console takes the terminal (makes it raw) only when the program first reads;
+        keys typed before would meet the terminal's own line editing."""
+        deadline = time.monotonic() + timeout
+        while settings_of(self.slave)[3] & termios.ICANON:
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                return
+            self._read_available(0.02)
+
     def in_key_mode(self):
+        if UNDER_WINE:
+            raise unittest.SkipTest("wine's console keeps the terminal raw all along: its "
+                                    "settings do not tell the program's console mode")
         lflag = settings_of(self.slave)[3]
         return not lflag & (termios.ICANON | termios.ECHO)
 
     def wait_for_key_mode(self, timeout=DEFAULT_TIMEOUT):
-        """Waits until the program has switched the terminal to take single keys."""
+        """Waits until the program has switched the terminal to take single keys. Under wine,
+        whose console keeps the terminal raw all along, until the program has written nothing
+        for half a second while it runs: a key typed before the switch waits in the console's
+        input all the same."""
+        if UNDER_WINE:
+            self.read_until(b"", timeout)
+            while self._read_available(0.5):
+                pass
+            if self.process.poll() is not None:
+                raise AssertionError("the program did not start waiting for a key")
+            return
         deadline = time.monotonic() + timeout
         while not self.in_key_mode():
             if time.monotonic() > deadline or self.process.poll() is not None:

@@ -4,13 +4,19 @@ wait, and the terminal's settings after every way of ending."""
 import signal
 import unittest
 
-from demo_testing import TerminalSession, clear_sequence, fresh_folder, program
+from demo_testing import (UNDER_WINE, TerminalSession, clear_sequence, fresh_folder, program,
+                          wine_cannot)
 
 SCALEVEC = program("scalevec")
 PROMPT = b"Enter elements of vector m \r\n"
 # The terminal turns each line feed into a carriage return and a line feed; "1 2 3" is the
 # terminal's echo of the typing, not the program's.
+# Under wine the screen is read without its console's own drawing (demo_testing.wine_screen).
 REPORT = b"1 2 3\r\n\r\nm = (1, 2, 3)\r\n\r\np = (2, 4, 6)\r\nq = (4, 8, 12)\r\n"
+
+
+# The keys that wine's console on a terminal does not pass on to the program as key events.
+WINE_SUSPENDS = {"ctrl-z": "wine's console on a terminal delivers no key event for Ctrl-Z"}
 
 
 class OnATerminal(unittest.TestCase):
@@ -24,6 +30,7 @@ class OnATerminal(unittest.TestCase):
         session.wait_for_key_mode()
         session.drain()
 
+    @wine_cannot("TERM chooses the clear on POSIX only; wine's console draws its own")
     def test_the_screen_is_cleared_before_the_prompt(self):
         for term, clear in [("xterm", clear_sequence("xterm")), ("vt100", clear_sequence("vt100")),
                             ("dumb", b""), (None, b"\x1b[H\x1b[2J"),
@@ -61,6 +68,8 @@ class OnATerminal(unittest.TestCase):
                 "cursor up": b"\x1b[A", "F5": b"\x1b[15~", "escape": b"\x1b", "e acute": "é".encode()}
         for name, key in keys.items():
             with self.subTest(key=name):
+                if UNDER_WINE and name in WINE_SUSPENDS:
+                    self.skipTest(WINE_SUSPENDS[name])
                 session = self.start()
                 self.run_to_the_key_wait(session)
                 session.type(key)
@@ -71,6 +80,9 @@ class OnATerminal(unittest.TestCase):
     def test_the_terminal_is_restored_when_a_signal_ends_the_wait(self):
         for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
             with self.subTest(signal=number.name):
+                if UNDER_WINE and number in (signal.SIGINT, signal.SIGQUIT):
+                    self.skipTest("wine's console turns SIGINT and SIGQUIT into the keys Ctrl-C "
+                                  "and Ctrl-\\, which end the wait as keys: no signal ends it")
                 session = self.start()
                 self.run_to_the_key_wait(session)
                 session.signal(number)
