@@ -179,6 +179,22 @@ def wine_screen(raw):
     return text.replace(b"\r\r\n", b"\r\n")
 
 
+# The keys that wine's console on a terminal does not deliver as key events, whatever the
+# console's input mode: it ends the program through its console control handlers (Ctrl-C,
+# Ctrl-\\) or drops the key (Ctrl-Z). On Windows itself, with processed input off, they are keys.
+WINE_CANNOT_TYPE = {
+    b"\x03": "wine's console turns Ctrl-C from a terminal into a control event, never a key",
+    b"\x1c": "wine's console turns Ctrl-\\ from a terminal into a control event, never a key",
+    b"\x1a": "wine's console on a terminal delivers no key event for Ctrl-Z",
+}
+
+
+def skip_if_wine_cannot_type(test, key):
+    """Skips the test, or the subtest, when wine cannot deliver key as a key."""
+    if UNDER_WINE and key in WINE_CANNOT_TYPE:
+        test.skipTest(WINE_CANNOT_TYPE[key])
+
+
 def wine_cannot(why):
     """Skips a terminal test that wine cannot check, saying why."""
     return unittest.skipIf(UNDER_WINE, why)

@@ -5,7 +5,7 @@ import signal
 import unittest
 
 from demo_testing import (UNDER_WINE, TerminalSession, clear_sequence, fresh_folder, program,
-                          wine_cannot)
+                          skip_if_wine_cannot_type, wine_cannot)
 
 SCALEVEC = program("scalevec")
 PROMPT = b"Enter elements of vector m \r\n"
@@ -13,10 +13,6 @@ PROMPT = b"Enter elements of vector m \r\n"
 # terminal's echo of the typing, not the program's.
 # Under wine the screen is read without its console's own drawing (demo_testing.wine_screen).
 REPORT = b"1 2 3\r\n\r\nm = (1, 2, 3)\r\n\r\np = (2, 4, 6)\r\nq = (4, 8, 12)\r\n"
-
-
-# The keys that wine's console on a terminal does not pass on to the program as key events.
-WINE_SUSPENDS = {"ctrl-z": "wine's console on a terminal delivers no key event for Ctrl-Z"}
 
 
 class OnATerminal(unittest.TestCase):
@@ -68,8 +64,7 @@ class OnATerminal(unittest.TestCase):
                 "cursor up": b"\x1b[A", "F5": b"\x1b[15~", "escape": b"\x1b", "e acute": "é".encode()}
         for name, key in keys.items():
             with self.subTest(key=name):
-                if UNDER_WINE and name in WINE_SUSPENDS:
-                    self.skipTest(WINE_SUSPENDS[name])
+                skip_if_wine_cannot_type(self, key)
                 session = self.start()
                 self.run_to_the_key_wait(session)
                 session.type(key)
@@ -81,8 +76,8 @@ class OnATerminal(unittest.TestCase):
         for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
             with self.subTest(signal=number.name):
                 if UNDER_WINE and number in (signal.SIGINT, signal.SIGQUIT):
-                    self.skipTest("wine's console turns SIGINT and SIGQUIT into the keys Ctrl-C "
-                                  "and Ctrl-\\, which end the wait as keys: no signal ends it")
+                    self.skipTest("wine ends the program on SIGINT and SIGQUIT through its "
+                                  "console control handlers, with status 0, not by the signal")
                 session = self.start()
                 self.run_to_the_key_wait(session)
                 session.signal(number)

@@ -3,7 +3,8 @@ the key that ends it, and the terminal's settings afterwards."""
 
 import unittest
 
-from demo_testing import TerminalSession, clear_sequence, fresh_folder, program
+from demo_testing import (TerminalSession, clear_sequence, fresh_folder, program,
+                          skip_if_wine_cannot_type)
 
 STRJOIN = program("strjoin")
 # The terminal turns each line feed into a carriage return and a line feed.
@@ -31,6 +32,7 @@ class OnATerminal(unittest.TestCase):
         self.assertEqual(session.screen, clear_sequence("xterm") + SCREEN, "the key is not echoed")
 
     def test_ctrl_c_is_a_key_that_ends_the_wait_with_status_0(self):
+        skip_if_wine_cannot_type(self, b"\x03")
         session = self.start_and_wait_for_key_mode()
         session.type(b"\x03")
         self.assertEqual(session.wait(), 0)

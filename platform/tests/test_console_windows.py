@@ -1,0 +1,32 @@
+"""The key wait on a Windows console, under wine on a pseudo-terminal: what the terminal cannot
+show from outside, told by the probe program itself: the console's input mode after the wait,
+and that nothing of the key is left in the console's input."""
+
+import os
+import sys
+import unittest
+
+from demo_testing import TerminalSession, fresh_folder, launchable, skip_if_wine_cannot_type
+
+PROBE = launchable(sys.argv.pop(1))
+
+
+class KeyWait(unittest.TestCase):
+    def test_one_key_ends_the_wait_leaves_nothing_and_the_mode_is_restored(self):
+        keys = {"letter": b"k", "space": b" ", "enter": b"\r", "escape": b"\x1b",
+                "ctrl-c": b"\x03", "ctrl-backslash": b"\x1c", "ctrl-z": b"\x1a",
+                "cursor up": b"\x1b[A", "F5": b"\x1b[15~", "e acute": "é".encode()}
+        for name, key in keys.items():
+            with self.subTest(key=name), fresh_folder() as folder:
+                skip_if_wine_cannot_type(self, key)
+                with TerminalSession(PROBE, folder) as session:
+                    session.read_until(b"waiting\r\n")
+                    session.type(key)
+                    self.assertEqual(session.wait(), 0)
+                    self.assertTrue(session.screen.endswith(b"mode restored, 0 events left\r\n"),
+                                    session.screen)
+                    self.assertEqual(session.unread_input(), b"")
+
+
+if __name__ == "__main__":
+    unittest.main()
