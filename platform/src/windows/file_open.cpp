@@ -124,7 +124,7 @@ int refusal_of(HANDLE file) {
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return reason::directory;
     }
-    const HANDLE output = reinterpret_cast<HANDLE>(::_get_osfhandle(1));
+    const HANDLE output = windows::handle_of(1);
     if (output != INVALID_HANDLE_VALUE && ::GetFileType(output) == FILE_TYPE_DISK &&
         same_file(file, output)) {
         return reason::same_as_output;

@@ -13,14 +13,26 @@
 namespace platform::windows {
 
 HANDLE handle_of(int fd) noexcept {
+    if (fd < 0) {
+        return INVALID_HANDLE_VALUE;
+    }
+    if (fd >= 3) {
+        return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    }
+    // The standard handles come from the system itself: asking the runtime about a standard
+    // descriptor that was closed before the program started would end the program through the
+    // runtime's invalid-parameter handler instead of failing.
+    constexpr DWORD standard[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    const HANDLE handle = ::GetStdHandle(standard[fd]);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+        return INVALID_HANDLE_VALUE;
+    }
     static bool binary[3] = {};
-    if (fd >= 0 && fd < 3 && !binary[fd]) {
+    if (!binary[fd]) {
         binary[fd] = true;
         ::_setmode(fd, _O_BINARY);
     }
-    // The runtime reports a bad descriptor through its invalid-parameter handler, which by
-    // default does nothing more than return here.
-    return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    return handle;
 }
 
 bool is_console(HANDLE handle) noexcept {

@@ -12,9 +12,11 @@
 
 namespace platform::windows {
 
-// The handle of descriptor fd, or INVALID_HANDLE_VALUE when fd is not open. Standard input,
-// output and error are put into binary mode at the runtime level the first time: the text
-// rules are the platform's own (textbuf), never the runtime's.
+// The handle of descriptor fd, or INVALID_HANDLE_VALUE when fd is not open: for standard
+// input, output and error the process's standard handles, which the runtime keeps in step
+// with its descriptors 0, 1 and 2; for the others the runtime's. The standard descriptors are
+// put into binary mode at the runtime level the first time: the text rules are the platform's
+// own (textbuf), never the runtime's.
 HANDLE handle_of(int fd) noexcept;
 
 // Whether handle is a console (an input buffer or a screen buffer). A character device such as
