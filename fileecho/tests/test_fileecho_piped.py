@@ -11,8 +11,8 @@ import subprocess
 import time
 import unittest
 
-from demo_testing import (CLOSED, UNDER_WINE, fresh_folder, posix_only, program, reason, run,
-                          text_out)
+from demo_testing import CLOSED, UNDER_WINE, fresh_folder, posix_only, program, run, text_out
+from demo_testing import reason as system_reason
 
 FILEECHO = program("fileecho")
 PROMPT = text_out(b"Enter a string\n")
@@ -239,7 +239,7 @@ class OutputFaults(unittest.TestCase):
             with open(text, "wb") as file:
                 file.write(b"elephant")
             result = run(FILEECHO, b"cat\n", cwd=folder, stdout=CLOSED)
-            words = reason("Bad file descriptor").encode()
+            words = system_reason("Bad file descriptor").encode()
             self.assertEqual(result.stderr, text_out(b"fileecho: write error: " + words + b"\n"))
             self.assertEqual(result.returncode, 1)
             with open(text, "rb") as file:
@@ -248,7 +248,7 @@ class OutputFaults(unittest.TestCase):
     def test_a_full_standard_output_is_reported_and_the_file_still_written(self):
         with fresh_folder() as folder:
             result = run(FILEECHO, b"cat\n", cwd=folder, stdout="/dev/full")
-            words = reason("No space left on device").encode()
+            words = system_reason("No space left on device").encode()
             self.assertEqual(result.stderr, text_out(b"fileecho: write error: " + words + b"\n"))
             self.assertEqual(result.returncode, 1)
             with open(os.path.join(folder, "TEXT"), "rb") as file:

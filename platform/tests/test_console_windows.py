@@ -2,7 +2,6 @@
 show from outside, told by the probe program itself: the console's input mode after the wait,
 and that nothing of the key is left in the console's input."""
 
-import os
 import sys
 import unittest
 
