@@ -47,7 +47,8 @@ def echo_of(content):
 
 
 # The bits of a TEXT the program creates. Under wine, the access list that gives the owner alone
-# reading and writing becomes Unix bits by wine's own mapping, which lets the group read.
+# reading and writing becomes Unix bits by wine's own mapping: an entry for a user of the
+# process's own token stands for the Unix owner and group both, and the group is left reading.
 CREATED_BITS = 0o640 if UNDER_WINE else 0o600
 
 
