@@ -272,12 +272,13 @@ class TerminalSession:
 
     def type(self, keys):
         if UNDER_WINE:
-            self._wait_for_wine_console()
+            self.wait_for_wine_console()
         os.write(self.master, keys)
 
-    def _wait_for_wine_console(self, timeout=DEFAULT_TIMEOUT):
-        """Wine's console takes the terminal (makes it raw) only when the program first reads;
-        keys typed before would meet the terminal's own line editing."""
+    def wait_for_wine_console(self, timeout=DEFAULT_TIMEOUT):
+        """Waits until wine's console has taken the terminal (made it raw), which it does when
+        the program first reads from the console: keys typed before would meet the terminal's
+        own line editing."""
         deadline = time.monotonic() + timeout
         while settings_of(self.slave)[3] & termios.ICANON:
             if time.monotonic() > deadline or self.process.poll() is not None:
