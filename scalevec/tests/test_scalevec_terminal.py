@@ -41,7 +41,8 @@ class OnATerminal(unittest.TestCase):
         session = self.start()
         session.read_until(PROMPT)
         self.assertTrue(session.is_running_after(0.2))
-        self.assertFalse(session.in_key_mode())
+        if not UNDER_WINE:  # wine's console keeps the terminal raw all along
+            self.assertFalse(session.in_key_mode())
 
     def test_the_whole_report_is_on_the_screen_during_the_key_wait(self):
         session = self.start()
