@@ -180,11 +180,11 @@ def wine_screen(raw):
 
 
 # The keys that wine's console on a terminal does not deliver as key events, whatever the
-# console's input mode: it ends the program through its console control handlers (Ctrl-C,
-# Ctrl-\\) or drops the key (Ctrl-Z). On Windows itself, with processed input off, they are keys.
+# console's input mode: it makes Ctrl-C a console control event, ends the program on Ctrl-\\
+# and drops Ctrl-Z. On Windows itself, with processed input off, they are keys.
 WINE_CANNOT_TYPE = {
     b"\x03": "wine's console turns Ctrl-C from a terminal into a control event, never a key",
-    b"\x1c": "wine's console turns Ctrl-\\ from a terminal into a control event, never a key",
+    b"\x1c": "wine's console ends the program on Ctrl-\\ from a terminal, never a key",
     b"\x1a": "wine's console on a terminal delivers no key event for Ctrl-Z",
 }
 

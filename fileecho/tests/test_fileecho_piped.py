@@ -175,8 +175,6 @@ class FileFaults(unittest.TestCase):
                                      timeout=10)
             self.assert_reported(process, b"File too large")
 
-    @posix_only("wine 8 opens a FIFO as a disk file and shows a symbolic link as the file it "
-                "points to, with no reparse point to refuse")
     def test_what_is_not_an_ordinary_file_is_refused_before_a_byte_is_written(self):
         for name, make, reason in [
                 ("fifo", lambda text, other: os.mkfifo(text), b"Not a regular file"),
@@ -187,6 +185,9 @@ class FileFaults(unittest.TestCase):
                 ("link to nothing", lambda text, other: os.symlink(other + ".new", text),
                  b"Is a symbolic link")]:
             with self.subTest(text=name), fresh_folder() as folder, fresh_folder() as elsewhere:
+                if UNDER_WINE and name.startswith("link"):
+                    self.skipTest("wine 8 shows a symbolic link as the file it points to, with "
+                                  "no reparse point to refuse")
                 other = os.path.join(elsewhere, "secret")
                 with open(other, "wb") as file:
                     file.write(b"password")
