@@ -180,7 +180,7 @@ def wine_screen(raw):
 
 
 # The keys that wine's console on a terminal does not deliver as key events, whatever the
-# console's input mode: it makes Ctrl-C a console control event, ends the program on Ctrl-\\
+# console's input mode: it makes Ctrl-C a console control event, ends the program on Ctrl-\
 # and drops Ctrl-Z. On Windows itself, with processed input off, they are keys.
 WINE_CANNOT_TYPE = {
     b"\x03": "wine's console turns Ctrl-C from a terminal into a control event, never a key",
