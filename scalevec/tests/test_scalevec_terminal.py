@@ -77,8 +77,8 @@ class OnATerminal(unittest.TestCase):
         for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
             with self.subTest(signal=number.name):
                 if UNDER_WINE and number in (signal.SIGINT, signal.SIGQUIT):
-                    self.skipTest("wine ends the program on SIGINT and SIGQUIT through its "
-                                  "console control handlers, with status 0, not by the signal")
+                    self.skipTest("wine turns SIGINT into a console control event and ends the "
+                                  "program on SIGQUIT, with status 0, not by the signal")
                 session = self.start()
                 self.run_to_the_key_wait(session)
                 session.signal(number)
