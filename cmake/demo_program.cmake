@@ -7,7 +7,9 @@ function(demo_program name)
     install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${name}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     set_property(GLOBAL APPEND PROPERTY DEMO_PROGRAMS ${name})
-    if(DEMOS_TESTS)
+    # The guides show sessions on Linux, down to byte counts and permission bits; the Windows
+    # build checks the same transcripts, with its own line ends, in the end-to-end tests.
+    if(DEMOS_TESTS AND NOT WIN32)
         add_guide_test(${name})
     endif()
 endfunction()

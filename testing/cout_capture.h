@@ -4,7 +4,11 @@
 // happens at the descriptor: while a cout_capture lives, descriptor 1 is a temporary file.
 #pragma once
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <stdexcept>
@@ -13,6 +17,16 @@
 #include <platform/iostream.h>
 
 namespace demo_testing {
+
+// Reading at an offset: the system's own call, or on Windows a seek and a read (the runtime of
+// mingw-w64 has the other POSIX names).
+inline long read_at(int fd, char* buffer, unsigned length, long long offset) {
+#ifdef _WIN32
+    return ::_lseeki64(fd, offset, SEEK_SET) == offset ? ::_read(fd, buffer, length) : -1;
+#else
+    return static_cast<long>(::pread(fd, buffer, length, static_cast<off_t>(offset)));
+#endif
+}
 
 class cout_capture {
 public:
@@ -36,17 +50,29 @@ public:
         std::fclose(file_);
     }
 
-    // Everything cout wrote since the capture began.
+    // Everything cout wrote since the capture began, each line ending in a line feed alone
+    // (where the system ends a line in a carriage return too, the programs' end-to-end tests
+    // check those bytes).
     std::string text() {
         platform::cout.flush();
         std::string written;
         char chunk[512];
-        ssize_t count;
-        while ((count = ::pread(::fileno(file_), chunk, sizeof chunk,
-                                static_cast<off_t>(written.size()))) > 0) {
+        long count;
+        while ((count = read_at(::fileno(file_), chunk, sizeof chunk,
+                                static_cast<long long>(written.size()))) > 0) {
             written.append(chunk, static_cast<std::size_t>(count));
         }
+#ifdef _WIN32
+        std::string lines;
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            if (!(written[i] == '\r' && i + 1 < written.size() && written[i + 1] == '\n')) {
+                lines += written[i];
+            }
+        }
+        return lines;
+#else
         return written;
+#endif
     }
 
 private:

@@ -17,13 +17,21 @@ fails a file of cases in seconds instead of once per case.
 
 The program under test is found through an environment variable that CTest sets, named after
 the program in capitals (SCALEVEC=/path/to/scalevec).
+
+A Windows build made on Linux runs its programs under wine: CTest sets DEMO_LAUNCHER to the
+command that starts one (cmake/wine-run.sh with the build's prefix) and DEMO_SYSTEM=windows, so
+that the same transcripts expect Windows line ends (text_out) and the system's own reasons
+(reason).
 """
 
+import atexit
 import contextlib
 import errno
 import fcntl
 import os
+import re
 import select
+import shlex
 import shutil
 import signal
 import subprocess
@@ -31,18 +39,73 @@ import tempfile
 import termios
 import time
 import tty
+import unittest
 from dataclasses import dataclass
 
 DEFAULT_TIMEOUT = 10.0  # a whole run, megabytes of input included
 ANSWER_TIMEOUT = 3.0  # a prompt, a report, the key wait, the end after the key
 
+LAUNCHER = shlex.split(os.environ.get("DEMO_LAUNCHER", ""))
+WINDOWS = os.environ.get("DEMO_SYSTEM") == "windows"
+UNDER_WINE = WINDOWS and bool(LAUNCHER)
+
+# The system's words for the failures the tests provoke, by their POSIX names. Under wine they
+# are wine's words for the Windows error codes (ERROR_DISK_FULL, ERROR_INVALID_HANDLE, ...),
+# which are shorter than those of Windows itself; both come from FormatMessage.
+_WINE_REASONS = {
+    "No space left on device": "Disk full",
+    "Bad file descriptor": "Invalid handle",
+}
+
+
+def reason(posix_words, wine=None):
+    """The reason a program gives for a failure that POSIX words so; wine: what wine says
+    where its failure is another one (a closed standard input is a handle that wine cannot
+    read: "Invalid function")."""
+    if not UNDER_WINE:
+        return posix_words
+    return wine or _WINE_REASONS.get(posix_words, posix_words)
+
+
+def text_out(data):
+    """Text as a program writes it: on Windows each line feed is a carriage return and a line
+    feed."""
+    return data.replace(b"\n", b"\r\n") if WINDOWS else data
+
+
+def posix_only(why):
+    """Skips a test that only POSIX can check, saying why."""
+    return unittest.skipIf(WINDOWS, why)
+
+
+_launchers = {}
+
 
 def program(name):
-    """The path of a built program, as CTest hands it over."""
+    """The path of a built program, as CTest hands it over. With a launcher (wine), the path of
+    a small script that starts the program through it, so that every way of running a path,
+    subprocess calls and terminal sessions alike, runs the program the same way: the script
+    execs, so the process is the program's."""
     path = os.environ.get(name.upper())
     if not path:
         raise RuntimeError(f"{name.upper()} is not set: run this test through ctest")
-    return path
+    return launchable(path)
+
+
+def launchable(path):
+    """A path that runs the built program path directly, through the launcher if any."""
+    if not LAUNCHER:
+        return path
+    if path not in _launchers:
+        folder = tempfile.mkdtemp(prefix="demo-launch-")
+        atexit.register(shutil.rmtree, folder, True)
+        script = os.path.join(folder, os.path.splitext(os.path.basename(path))[0])
+        with open(script, "w") as file:
+            file.write("#!/bin/sh\nexec " + shlex.join(LAUNCHER + [os.path.abspath(path)])
+                       + ' "$@"\n')
+        os.chmod(script, 0o755)
+        _launchers[path] = script
+    return _launchers[path]
 
 
 @contextlib.contextmanager
@@ -97,6 +160,41 @@ def settings_of(fd):
     return termios.tcgetattr(fd)
 
 
+# Wine's console draws the program's text on the terminal in its own way: the cursor hidden
+# and shown around every write, a line feed as CR CR LF, and a run of blanks at the end of
+# what it drew as "erase the line, move right". Turned back into the text, so that a screen
+# under wine compares with what a terminal shows of the same program.
+_WINE_CURSOR = re.compile(rb"\x1b\[\?25[lh]")
+_WINE_BLANKS = re.compile(rb"\x1b\[K\x1b\[(\d*)C")
+
+
+def wine_screen(raw):
+    text = _WINE_CURSOR.sub(b"", raw)
+    text = _WINE_BLANKS.sub(lambda m: b" " * int(m.group(1) or 1), text)
+    return text.replace(b"\r\r\n", b"\r\n")
+
+
+# The keys that wine's console on a terminal does not deliver as key events, whatever the
+# console's input mode: it makes Ctrl-C a console control event, ends the program on Ctrl-\
+# and drops Ctrl-Z. On Windows itself, with processed input off, they are keys.
+WINE_CANNOT_TYPE = {
+    b"\x03": "wine's console turns Ctrl-C from a terminal into a control event, never a key",
+    b"\x1c": "wine's console ends the program on Ctrl-\\ from a terminal, never a key",
+    b"\x1a": "wine's console on a terminal delivers no key event for Ctrl-Z",
+}
+
+
+def skip_if_wine_cannot_type(test, key):
+    """Skips the test, or the subtest, when wine cannot deliver key as a key."""
+    if UNDER_WINE and key in WINE_CANNOT_TYPE:
+        test.skipTest(WINE_CANNOT_TYPE[key])
+
+
+def wine_cannot(why):
+    """Skips a terminal test that wine cannot check, saying why."""
+    return unittest.skipIf(UNDER_WINE, why)
+
+
 class _Session:
     """A running program (self.process) and what it has written so far (self.screen), read
     from the descriptor self.output."""
@@ -108,7 +206,13 @@ class _Session:
         self.process = process
         self.output = output
         self.kind = kind  # where the program writes, for messages: "a pipe", "a terminal ..."
-        self.screen = b""  # everything the program wrote so far
+        self.raw_screen = b""  # everything the program wrote so far
+
+    @property
+    def screen(self):
+        """What the program wrote so far, as text (under wine: without its console's own
+        drawing, wine_screen)."""
+        return wine_screen(self.raw_screen) if UNDER_WINE else self.raw_screen
 
     def close(self):
         if self.process.poll() is None:
@@ -131,7 +235,7 @@ class _Session:
             if error.errno != errno.EIO:
                 raise
             return False
-        self.screen += chunk
+        self.raw_screen += chunk
         return bool(chunk)
 
     def _wait_until(self, what, done, timeout):
@@ -253,14 +357,38 @@ class TerminalSession(_Session):
                 os.close(fd)
 
     def type(self, keys):
+        if UNDER_WINE:
+            self.wait_for_wine_console()
         os.write(self.master, keys)
 
+    def wait_for_wine_console(self, timeout=DEFAULT_TIMEOUT):
+        """Waits until wine's console has taken the terminal (made it raw), which it does when
+        the program first reads from the console: keys typed before would meet the terminal's
+        own line editing."""
+        deadline = time.monotonic() + timeout
+        while settings_of(self.slave)[3] & termios.ICANON:
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                return
+            self._read_available(0.02)
+
     def in_key_mode(self):
+        if UNDER_WINE:
+            raise unittest.SkipTest("wine's console keeps the terminal raw all along: its "
+                                    "settings do not tell the program's console mode")
         lflag = settings_of(self.slave)[3]
         return not lflag & (termios.ICANON | termios.ECHO)
 
     def wait_for_key_mode(self, timeout=ANSWER_TIMEOUT):
-        """Waits until the program has switched the terminal to take single keys."""
+        """Waits until the program has switched the terminal to take single keys. Under wine,
+        whose console keeps the terminal raw all along, until the program has written nothing
+        for half a second while it runs: a key typed before the switch waits in the console's
+        input all the same."""
+        if UNDER_WINE:
+            self.drain(0.5)
+            if self.process.poll() is not None:
+                raise AssertionError("the program did not start waiting for a key; the screen "
+                                     f"holds {self.screen!r}")
+            return
         self._wait_until("the wait for a key", self.in_key_mode, timeout)
 
     def signal(self, number=signal.SIGTERM):
@@ -298,10 +426,11 @@ class WriteErrorTests:
 
     def test_a_full_disk_is_reported_with_status_1(self):
         result = run(program(self.NAME), self.STDIN, stdout="/dev/full")
-        self.assertEqual(result.stderr,
-                         f"{self.NAME}: write error: No space left on device\n".encode())
+        words = reason("No space left on device")
+        self.assertEqual(result.stderr, text_out(f"{self.NAME}: write error: {words}\n".encode()))
         self.assertEqual(result.returncode, 1)
 
+    @posix_only("the name comes from the command line on POSIX, from the executable on Windows")
     def test_a_long_program_name_is_shortened_never_the_reason(self):
         with open("/dev/full", "wb") as full, fresh_folder() as folder:
             result = subprocess.run(["n" * 3000], executable=program(self.NAME), cwd=folder,
@@ -312,7 +441,8 @@ class WriteErrorTests:
 
     def test_a_closed_standard_output_is_reported_with_status_1(self):
         result = run(program(self.NAME), self.STDIN, stdout=CLOSED)
-        self.assertEqual(result.stderr, f"{self.NAME}: write error: Bad file descriptor\n".encode())
+        words = reason("Bad file descriptor")
+        self.assertEqual(result.stderr, text_out(f"{self.NAME}: write error: {words}\n".encode()))
         self.assertEqual(result.returncode, 1)
 
 
@@ -331,7 +461,7 @@ class UnreadInputTests:
         for name, stdin in [("typed text", b"5 6\n"), ("empty", None), ("closed", CLOSED)]:
             with self.subTest(stdin=name):
                 result = run(program(self.NAME), stdin)
-                self.assertEqual(result.stdout, self.REPORT)
+                self.assertEqual(result.stdout, text_out(self.REPORT))
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
 
@@ -341,5 +471,5 @@ class UnreadInputTests:
             typed.seek(0)
             result = subprocess.run([program(self.NAME)], stdin=typed, capture_output=True,
                                     timeout=DEFAULT_TIMEOUT)
-            self.assertEqual(result.stdout, self.REPORT)
+            self.assertEqual(result.stdout, text_out(self.REPORT))
             self.assertEqual(os.lseek(typed.fileno(), 0, os.SEEK_CUR), 0)

@@ -10,6 +10,8 @@ import sys
 import tempfile
 import unittest
 
+import demo_testing
+
 BUILD = None
 PROGRAMS = []
 
@@ -26,12 +28,12 @@ class Install(unittest.TestCase):
     def check_tree(self, root):
         for name in PROGRAMS:
             with self.subTest(program=name):
-                binary = os.path.join(root, "bin", name)
+                binary = os.path.join(root, "bin", name + (".exe" if demo_testing.WINDOWS else ""))
                 page = os.path.join(root, "share", "man", "man1", name + ".1")
                 self.assertTrue(os.access(binary, os.X_OK), binary)
                 self.assertTrue(os.path.isfile(page), page)
                 with tempfile.TemporaryDirectory() as folder:
-                    ran = subprocess.run([binary], cwd=folder, stdin=subprocess.DEVNULL,
+                    ran = subprocess.run([demo_testing.launchable(binary)], cwd=folder, stdin=subprocess.DEVNULL,
                                          capture_output=True, timeout=10)
                 self.assertEqual(ran.returncode, 0, ran.stderr)
                 rendered = subprocess.run(["man", "--warnings", "-l", page], capture_output=True,

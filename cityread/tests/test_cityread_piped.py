@@ -3,16 +3,17 @@ each input, and each prompt on the pipe before the program waits for its read.""
 
 import unittest
 
-from demo_testing import PipeSession, WriteErrorTests, assert_waits_after, program, run
+from demo_testing import PipeSession, WriteErrorTests, assert_waits_after, program, run, text_out
 
 CITYREAD = program("cityread")
-FIRST_PROMPT = b"Enter city name : \n"
+FIRST_PROMPT = text_out(b"Enter city name : \n")
 
 
 def transcript(word, first_line, second_line):
-    return (FIRST_PROMPT + b"City Name : " + word + b"\n\n"
-            + b"Enter city name again : \n" + b"City name now : " + first_line + b"\n\n"
-            + b"Enter another city name : \n" + b"New City name : " + second_line + b"\n\n")
+    return FIRST_PROMPT + text_out(b"City Name : " + word + b"\n\n"
+                                   + b"Enter city name again : \n" + b"City name now : "
+                                   + first_line + b"\n\n" + b"Enter another city name : \n"
+                                   + b"New City name : " + second_line + b"\n\n")
 
 
 # typed input, then what the word read and the two line reads leave in the five-byte buffer

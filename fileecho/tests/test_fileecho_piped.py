@@ -12,10 +12,12 @@ import subprocess
 import time
 import unittest
 
-from demo_testing import CLOSED, PipeSession, assert_waits_after, fresh_folder, program, run
+from demo_testing import (CLOSED, UNDER_WINE, PipeSession, assert_waits_after, fresh_folder,
+                          posix_only, program, run, text_out)
+from demo_testing import reason as system_reason
 
 FILEECHO = program("fileecho")
-PROMPT = b"Enter a string\n"
+PROMPT = text_out(b"Enter a string\n")
 LONG = bytes(range(ord("a"), ord("z") + 1)) * 4  # 104 characters, no two neighbours alike
 
 # "TEXT" before (None: absent), typed input, "TEXT" after; the echo is "TEXT" after read as
@@ -43,7 +45,13 @@ CASES = [
 
 
 def echo_of(content):
-    return content.split(b"\x1a", 1)[0].replace(b"\r", b"")
+    return text_out(content.split(b"\x1a", 1)[0].replace(b"\r", b""))
+
+
+# The bits of a TEXT the program creates. Under wine, the access list that gives the owner alone
+# reading and writing becomes Unix bits by wine's own mapping: an entry for a user of the
+# process's own token stands for the Unix owner and group both, and the group is left reading.
+CREATED_BITS = 0o640 if UNDER_WINE else 0o600
 
 
 class Echo(unittest.TestCase):
@@ -73,7 +81,7 @@ class Echo(unittest.TestCase):
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
                 if before is None:
-                    self.assertEqual(stat.S_IMODE(status.st_mode), 0o600)
+                    self.assertEqual(stat.S_IMODE(status.st_mode), CREATED_BITS)
                 else:
                     self.assertEqual(status.st_ino, inode, "TEXT is the same file, not a new one")
                     self.assertEqual(stat.S_IMODE(status.st_mode), 0o640)
@@ -83,7 +91,7 @@ class Echo(unittest.TestCase):
             with self.subTest(umask=oct(umask)):
                 result, content, status, _ = self.run_in_folder(None, b"word\n", umask)
                 self.assertEqual(result.stdout, PROMPT + b"word")
-                self.assertEqual(stat.S_IMODE(status.st_mode), 0o600)
+                self.assertEqual(stat.S_IMODE(status.st_mode), CREATED_BITS)
                 self.assertTrue(stat.S_ISREG(status.st_mode))
 
     def test_runs_one_after_another_keep_the_older_bytes(self):
@@ -91,7 +99,7 @@ class Echo(unittest.TestCase):
             for typed, echo in [(b"elephant\n", b"elephant"), (b"cat\n", b"catphant"),
                                 (b"\n", b"catphant"), (b"ox\n", b"oxtphant")]:
                 result = run(FILEECHO, typed, cwd=folder)
-                self.assertEqual(result.stdout, PROMPT + echo)
+                self.assertEqual(result.stdout, PROMPT + text_out(echo))
 
     def test_a_large_file_is_echoed_whole(self):
         before = b"line of text\r\n" * 100000
@@ -111,7 +119,7 @@ class Pipes(unittest.TestCase):
         session.type(b"word\n")
         session.end_input()
         self.assertEqual(session.wait(), 0)
-        self.assertEqual(session.screen, PROMPT + b"word")
+        self.assertEqual(session.screen, PROMPT + text_out(b"word"))
 
 
 def as_unprivileged_user():
@@ -160,6 +168,14 @@ FILE_FAULTS = [
     ("read-only", read_only_for_its_user, b"cat\n", b"Permission denied"),
 ]
 
+# What wine cannot show of the table, by row.
+WINE_CANNOT = {
+    "a link to /dev/full": "wine 8 shows a symbolic link as the file it points to",
+    "a link to /proc/self/mem": "wine 8 shows a symbolic link as the file it points to",
+    "a dangling link": "wine 8 shows a symbolic link as the file it points to",
+    "read-only": "wine runs as the user who started it, whom the Unix bits do not bind here",
+}
+
 
 def state_of(path):
     """What a path is and holds, without following a symbolic link."""
@@ -183,6 +199,8 @@ class FileFaults(unittest.TestCase):
     def test_every_row_of_the_table(self):
         for how, make, typed, reason in FILE_FAULTS:
             with self.subTest(text=how), fresh_folder() as folder:
+                if UNDER_WINE and how in WINE_CANNOT:
+                    self.skipTest(WINE_CANNOT[how])
                 text = os.path.join(folder, "TEXT")
                 switch = make(text)
                 before = state_of(text)
@@ -191,16 +209,15 @@ class FileFaults(unittest.TestCase):
                                             capture_output=True, preexec_fn=switch, timeout=10)
                 except (PermissionError, subprocess.SubprocessError) as error:
                     self.skipTest(f"cannot run the program as another user: {error}")
-                self.assertEqual(result.stdout, PROMPT)
-                self.assertEqual(result.stderr, b"fileecho: TEXT: " + reason + b"\n")
-                self.assertEqual(result.returncode, 1)
+                self.assert_reported(result, reason)
                 self.assertEqual(state_of(text), before)
 
     def assert_reported(self, result, reason):
         self.assertEqual(result.stdout, PROMPT)
-        self.assertEqual(result.stderr, b"fileecho: TEXT: " + reason + b"\n")
+        self.assertEqual(result.stderr, text_out(b"fileecho: TEXT: " + reason + b"\n"))
         self.assertEqual(result.returncode, 1)
 
+    @posix_only("a file size limit (RLIMIT_FSIZE) is POSIX's")
     def test_a_full_disk(self):
         # A limit on the size of files stands in for a full disk; with the signal that would
         # end the program ignored, the write fails with EFBIG.
@@ -223,6 +240,9 @@ class FileFaults(unittest.TestCase):
                 ("link to nothing", lambda text, other: os.symlink(other + ".new", text),
                  b"Is a symbolic link")]:
             with self.subTest(text=name), fresh_folder() as folder, fresh_folder() as elsewhere:
+                if UNDER_WINE and name.startswith("link"):
+                    self.skipTest("wine 8 shows a symbolic link as the file it points to, with "
+                                  "no reparse point to refuse")
                 other = os.path.join(elsewhere, "secret")
                 with open(other, "wb") as file:
                     file.write(b"password")
@@ -241,7 +261,8 @@ class FileFaults(unittest.TestCase):
             with open(text, "ab") as output:
                 process = subprocess.run([FILEECHO], cwd=folder, input=b"word\n",
                                          stdout=output, stderr=subprocess.PIPE, timeout=10)
-            self.assertEqual(process.stderr, b"fileecho: TEXT: input file is output file\n")
+            self.assertEqual(process.stderr,
+                             text_out(b"fileecho: TEXT: input file is output file\n"))
             self.assertEqual(process.returncode, 1)
             with open(text, "rb") as file:
                 self.assertEqual(file.read(), b"old" + PROMPT)
@@ -251,6 +272,7 @@ class FileFaults(unittest.TestCase):
 LEAK_CHECK_OFF = os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
 
 
+@posix_only("strace makes a POSIX system call fail")
 @unittest.skipIf(shutil.which("strace") is None, "needs strace to make the system fail")
 class InjectedFaults(unittest.TestCase):
     """Failures that only a file system that misbehaves shows (a network file system that
@@ -284,6 +306,7 @@ class InjectedFaults(unittest.TestCase):
         self.assertEqual(after, b"catphant")
 
 
+@posix_only("a non-blocking pipe is a POSIX descriptor's state")
 class NonBlockingOutput(unittest.TestCase):
     def test_a_non_blocking_standard_output_gets_the_whole_echo(self):
         # Another program may leave a shared pipe non-blocking; a reader slower than the echo
@@ -314,7 +337,8 @@ class OutputFaults(unittest.TestCase):
             with open(text, "wb") as file:
                 file.write(b"elephant")
             result = run(FILEECHO, b"cat\n", cwd=folder, stdout=CLOSED)
-            self.assertEqual(result.stderr, b"fileecho: write error: Bad file descriptor\n")
+            words = system_reason("Bad file descriptor").encode()
+            self.assertEqual(result.stderr, text_out(b"fileecho: write error: " + words + b"\n"))
             self.assertEqual(result.returncode, 1)
             with open(text, "rb") as file:
                 self.assertEqual(file.read(), b"catphant")
@@ -322,7 +346,8 @@ class OutputFaults(unittest.TestCase):
     def test_a_full_standard_output_is_reported_and_the_file_still_written(self):
         with fresh_folder() as folder:
             result = run(FILEECHO, b"cat\n", cwd=folder, stdout="/dev/full")
-            self.assertEqual(result.stderr, b"fileecho: write error: No space left on device\n")
+            words = system_reason("No space left on device").encode()
+            self.assertEqual(result.stderr, text_out(b"fileecho: write error: " + words + b"\n"))
             self.assertEqual(result.returncode, 1)
             with open(os.path.join(folder, "TEXT"), "rb") as file:
                 self.assertEqual(file.read(), b"cat")

@@ -20,6 +20,8 @@ const char* describe(int error) noexcept {
             return "File changed while it was read";
         case reason::no_access_mode:
             return "Opened neither for reading nor for writing";
+        case reason::directory:
+            return "Is a directory";
         default:
             return system_io::describe(error);
     }
@@ -40,11 +42,12 @@ char* append(char* to, const char* end, std::string_view text) {
 void report_system_error(const char* subject, int error) {
     cout.rdbuf()->sync();  // the transcript so far comes before the message
 
-    // One line, written at once: "name: subject: reason", then a line feed. The reason and the
-    // line feed always arrive; a long program name is what gets shortened.
+    // One line, written at once: "name: subject: reason", then the line end. The reason and the
+    // line end always arrive; a long program name is what gets shortened.
     char line[1024];
     char* const end = line + sizeof line;
-    const std::string_view tail[] = {": ", subject, ": ", describe(error), "\n"};
+    const std::string_view line_end = textbuf::system_crlf_line_ends ? "\r\n" : "\n";
+    const std::string_view tail[] = {": ", subject, ": ", describe(error), line_end};
     std::size_t tail_length = 0;
     for (std::string_view part : tail) {
         tail_length += part.size();

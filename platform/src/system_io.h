@@ -14,14 +14,6 @@ inline constexpr int standard_input = 0;
 inline constexpr int standard_output = 1;
 inline constexpr int standard_error = 2;
 
-// How the system stores the end of a line in a text file: a line feed alone, or a carriage
-// return and a line feed. Reading accepts both either way, since carriage returns are dropped.
-#ifdef _WIN32
-inline constexpr bool line_end_is_crlf = true;
-#else
-inline constexpr bool line_end_is_crlf = false;
-#endif
-
 // Writes all bytes, retrying after interruptions and short writes; returns 0 or the error.
 int write_all(int fd, const void* bytes, std::size_t length) noexcept;
 

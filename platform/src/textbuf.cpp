@@ -103,7 +103,7 @@ void textbuf::start_reading() {
 // to count them, which only happens when a stream turns from reading to writing. -1 when they
 // could not be read again.
 long textbuf::raw_bytes_taken() {
-    const long taken = next_ - base_;
+    const auto taken = static_cast<long>(next_ - base_);
     if (!dropped_any_) {
         return taken;
     }

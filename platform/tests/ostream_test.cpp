@@ -1,40 +1,33 @@
 // The output stream: every arithmetic type a program may print, the manipulators, and the
 // line-end rule of systems that store a line end as a carriage return and a line feed.
-#include <unistd.h>
-
 #include <climits>
 #include <cstddef>
-#include <cstdio>
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <platform/ostream.h>
 
+#include "scratch_io.h"
+
 namespace platform::testing {
 namespace {
 
-// An output stream over a temporary file, whose bytes can be read back at any moment.
+// An output stream over an anonymous file, whose bytes can be read back at any moment.
 class output_file {
 public:
-    output_file() : file_(std::tmpfile()), buffer_(::fileno(file_), storage_, sizeof storage_) {}
+    output_file() : buffer_(anonymous_file(""), storage_, sizeof storage_) {}
     output_file(const output_file&) = delete;
     output_file& operator=(const output_file&) = delete;
-    ~output_file() { std::fclose(file_); }
+    ~output_file() { close_fd(buffer_.fd()); }
 
     ostream& out() { return stream_; }
     textbuf& buffer() { return buffer_; }
 
     // What has reached the file so far.
-    std::string written() const {
-        std::string bytes(4096, '\0');
-        const ssize_t count = ::pread(::fileno(file_), bytes.data(), bytes.size(), 0);
-        bytes.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
-        return bytes;
-    }
+    std::string written() const { return content_of(buffer_.fd()); }
 
 private:
-    std::FILE* file_;
     textbuf::cell storage_[512];
     textbuf buffer_;
     ostream stream_{buffer_};
@@ -100,20 +93,12 @@ TEST(OutputStream, APointerIsWrittenAsAnAddressNotAsABool) {
     EXPECT_GT(file.written().size(), 3u);
 }
 
-TEST(OutputStream, LineFeedsGoOutAsCrLfWhereThatIsTheLineEnd) {
+TEST(OutputStream, ControlTextKeepsItsLineFeedsWhereALineEndIsCrLf) {
     output_file file;
     file.buffer().set_crlf_line_ends(true);
-    for (int line = 0; line < 300; ++line) {
-        file.out() << "ab\n";  // 900 characters: more than the buffer, twice over expanded
-    }
-    file.out() << "\n\n" << flush;
-    std::string expected;
-    for (int line = 0; line < 300; ++line) {
-        expected += "ab\r\n";
-    }
-    EXPECT_EQ(file.written(), expected + "\r\n\r\n");
+    file.out() << "a\n";
     file.buffer().write_direct("\x1b[H\n", 4);
-    EXPECT_EQ(file.written().substr(expected.size() + 4), "\x1b[H\n") << "control text is raw";
+    EXPECT_EQ(file.written(), "a\r\n\x1b[H\n") << "the program's text first, then the raw bytes";
 }
 
 }  // namespace

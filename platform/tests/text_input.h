@@ -3,9 +3,6 @@
 // pipe may split it anywhere.
 #pragma once
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,6 +13,8 @@
 #include <platform/istream.h>
 #include <platform/textbuf.h>
 
+#include "scratch_io.h"
+
 namespace platform::testing {
 
 // The buffer sizes every reader is tried with: one byte per read, a few, and all at once.
@@ -25,10 +24,10 @@ class text_input {
 public:
     text_input(std::string_view bytes, std::size_t storage_size, textbuf* tied = nullptr)
         : storage_(storage_size),
-          buffer_(read_end(bytes), storage_.data(), storage_.size(), tied) {}
+          buffer_(anonymous_file(bytes), storage_.data(), storage_.size(), tied) {}
     text_input(const text_input&) = delete;
     text_input& operator=(const text_input&) = delete;
-    ~text_input() { ::close(buffer_.fd()); }
+    ~text_input() { close_fd(buffer_.fd()); }
 
     istream& in() { return stream_; }
 
@@ -42,14 +41,6 @@ public:
     }
 
 private:
-    static int read_end(std::string_view bytes) {
-        const int fd = ::memfd_create("text_input", 0);
-        EXPECT_GE(fd, 0);
-        EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        EXPECT_EQ(::lseek(fd, 0, SEEK_SET), 0);
-        return fd;
-    }
-
     std::vector<textbuf::cell> storage_;
     textbuf buffer_;
     istream stream_{buffer_};

@@ -1,37 +1,38 @@
 #include "platform/textbuf.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "platform/system_error.h"
+#include "scratch_io.h"
+
 namespace platform {
 namespace {
+
+using testing::close_fd;
 
 // An anonymous file to read from and write to, with its content inspected directly.
 class scratch_file {
 public:
-    explicit scratch_file(const std::string& content = "") : fd_(::memfd_create("scratch", 0)) {
-        EXPECT_EQ(::write(fd_, content.data(), content.size()),
-                  static_cast<ssize_t>(content.size()));
-        ::lseek(fd_, 0, SEEK_SET);
-    }
+    explicit scratch_file(const std::string& content = "")
+        : fd_(testing::anonymous_file(content)) {}
     scratch_file(const scratch_file&) = delete;
     scratch_file& operator=(const scratch_file&) = delete;
-    ~scratch_file() { ::close(fd_); }
+    ~scratch_file() { close_fd(fd_); }
 
     int fd() const { return fd_; }
-    std::string content() const {
-        std::string bytes(4096, '\0');
-        const ssize_t count = ::pread(fd_, bytes.data(), bytes.size(), 0);
-        bytes.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
-        return bytes;
-    }
+    std::string content() const { return testing::content_of(fd_); }
 
 private:
     int fd_;
@@ -56,19 +57,19 @@ TEST(TextMode, CarriageReturnsAreDroppedAnywhere) {
 
 TEST(TextMode, AByte0x1AEndsTheInputForGood) {
     int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(testing::make_pipe(ends), 0);
     textbuf::cell storage[64];
     textbuf buffer(ends[0], storage, sizeof storage);
-    ASSERT_EQ(::write(ends[1],
-                      "ab\x1a"
-                      "cd",
-                      5),
+    ASSERT_EQ(testing::write_fd(ends[1],
+                                "ab\x1a"
+                                "cd",
+                                5),
               5);
     EXPECT_EQ(read_all(buffer), "ab");
-    ASSERT_EQ(::write(ends[1], "more", 4), 4);
+    ASSERT_EQ(testing::write_fd(ends[1], "more", 4), 4);
     EXPECT_EQ(buffer.take(), textbuf::end_of_input);  // never read again
-    ::close(ends[0]);
-    ::close(ends[1]);
+    close_fd(ends[0]);
+    close_fd(ends[1]);
 }
 
 TEST(Output, IsCollectedUntilTheBufferIsFull) {
@@ -86,6 +87,7 @@ TEST(Output, IsCollectedUntilTheBufferIsFull) {
     EXPECT_EQ(file.content(), std::string(512, 'x') + "y");
 }
 
+#ifndef _WIN32  // a pseudo-terminal
 TEST(Output, ATerminalGetsTextAtTheEndOfEachOperation) {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
@@ -102,6 +104,51 @@ TEST(Output, ATerminalGetsTextAtTheEndOfEachOperation) {
     EXPECT_STREQ(received, "hi");
     ::close(slave);
     ::close(master);
+}
+#endif
+
+// Where a line ends in a carriage return and a line feed, the buffer still holds and counts
+// the characters as the program wrote them: the expansion happens as a block goes out.
+TEST(Output, LineFeedsGoOutAsCarriageReturnAndLineFeed) {
+    struct row {
+        std::string written, stored;
+    };
+    const row rows[] = {
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"\n\n", "\r\n\r\n"},
+        {"no line end", "no line end"},
+        {"already\r\n", "already\r\r\n"},
+        {std::string(700, '\n'),
+         [] {
+             std::string lines;
+             for (int i = 0; i < 700; ++i) {
+                 lines += "\r\n";
+             }
+             return lines;
+         }()},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.written.substr(0, 12));
+        scratch_file file;
+        textbuf::cell storage[512];
+        textbuf buffer(file.fd(), storage, sizeof storage);
+        buffer.set_crlf_line_ends(true);
+        buffer.write(r.written.data(), r.written.size());
+        EXPECT_TRUE(buffer.sync());
+        EXPECT_EQ(file.content(), r.stored);
+    }
+}
+
+TEST(Output, TheBufferCountsALineFeedAsOneCharacter) {
+    scratch_file file;
+    textbuf::cell storage[512];
+    textbuf buffer(file.fd(), storage, sizeof storage);
+    buffer.set_crlf_line_ends(true);
+    const std::string lines(512, '\n');
+    buffer.write(lines.data(), lines.size());
+    EXPECT_EQ(file.content(), "") << "512 line feeds fill the buffer, no more";
+    buffer.put('x');
+    EXPECT_EQ(file.content().size(), 1024U);
 }
 
 TEST(SharedPosition, WritingThenReadingFromTheStart) {
@@ -158,6 +205,7 @@ TEST(Tie, PendingOutputIsWrittenBeforeInputIsRead) {
     EXPECT_EQ(prompt_file.content(), "prompt");
 }
 
+#ifndef _WIN32  // /dev/full, and a read of a folder
 TEST(Failures, AFailedWriteIsKeptAndTheRestDropped) {
     const int full = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
@@ -180,6 +228,26 @@ TEST(Failures, AFailedReadIsTheEndAndIsRemembered) {
     EXPECT_EQ(buffer.read_error(), EISDIR);
     ::close(directory);
 }
+#endif
+
+#ifdef _WIN32
+// A pipe whose reader has gone is the system's own failure, in the system's own words.
+TEST(Failures, AWriteToAClosedPipeIsABrokenPipe) {
+    int ends[2];
+    ASSERT_EQ(testing::make_pipe(ends), 0);
+    close_fd(ends[0]);
+    textbuf::cell storage[16];
+    textbuf buffer(ends[1], storage, sizeof storage);
+    buffer.write("abc", 3);
+    EXPECT_FALSE(buffer.sync());
+    EXPECT_TRUE(buffer.write_error() == ERROR_NO_DATA || buffer.write_error() == ERROR_BROKEN_PIPE)
+        << buffer.write_error();
+    const std::string words = describe(buffer.write_error());
+    EXPECT_NE(words.find("ipe"), std::string::npos) << words;
+    EXPECT_NE(words.back(), '.');
+    close_fd(ends[1]);
+}
+#endif
 
 }  // namespace
 }  // namespace platform

@@ -1,7 +1,5 @@
 // Reading a word into a character buffer: white space skipped, the word cut to fit, the white
 // space after it left unread, and the end-of-input and fail states.
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 
@@ -106,7 +104,7 @@ TEST(WordExtraction, AFailedStreamReadsNothing) {
 // input is already in the buffer and no read from the system is needed.
 TEST(WordExtraction, WritesOutTheTiedOutputFirst) {
     int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(make_pipe(ends), 0);
     textbuf::cell output_storage[512];
     textbuf output(ends[1], output_storage, sizeof output_storage);
     text_input text("one two", 64, &output);
@@ -116,10 +114,10 @@ TEST(WordExtraction, WritesOutTheTiedOutputFirst) {
     text.in() >> word;
     EXPECT_STREQ(word, "two");
     char shown[16] = {};
-    EXPECT_EQ(::read(ends[0], shown, sizeof shown), 6);
+    EXPECT_EQ(read_fd(ends[0], shown, sizeof shown), 6);
     EXPECT_STREQ(shown, "prompt");
-    ::close(ends[0]);
-    ::close(ends[1]);
+    close_fd(ends[0]);
+    close_fd(ends[1]);
 }
 
 }  // namespace

@@ -5,14 +5,15 @@ import subprocess
 import time
 import unittest
 
-from demo_testing import CLOSED, PipeSession, WriteErrorTests, assert_waits_after, program, run
+from demo_testing import (CLOSED, PipeSession, WriteErrorTests, assert_waits_after, posix_only,
+                          program, reason, run, text_out)
 
 SCALEVEC = program("scalevec")
-PROMPT = b"Enter elements of vector m \n"
+PROMPT = text_out(b"Enter elements of vector m \n")
 
 
 def report(m, p):
-    return PROMPT + b"\nm = " + m + b"\n\np = " + p + b"\nq = (4, 8, 12)\n"
+    return PROMPT + text_out(b"\nm = " + m + b"\n\np = " + p + b"\nq = (4, 8, 12)\n")
 
 
 # typed input, m, p
@@ -75,6 +76,7 @@ class Pipes(unittest.TestCase):
         self.assertEqual(session.screen, report(b"(1, 2, 3)", b"(2, 4, 6)"))
 
 
+@posix_only("a non-blocking pipe is a POSIX descriptor's state")
 class NonBlockingInput(unittest.TestCase):
     def test_a_non_blocking_standard_input_is_waited_for(self):
         # Another program may leave a shared pipe non-blocking: the numbers still arrive.
@@ -99,9 +101,11 @@ class SystemErrors(WriteErrorTests, unittest.TestCase):
     def test_a_closed_standard_input_is_reported_with_status_1(self):
         result = run(SCALEVEC, CLOSED)
         self.assertEqual(result.stdout, report(b"(0, 0, 0)", b"(0, 0, 0)"))
-        self.assertEqual(result.stderr, b"scalevec: read error: Bad file descriptor\n")
+        words = reason("Bad file descriptor", wine="Invalid function").encode()
+        self.assertEqual(result.stderr, text_out(b"scalevec: read error: " + words + b"\n"))
         self.assertEqual(result.returncode, 1)
 
+    @posix_only("wine reads a folder as standard input as the system's \"Invalid function\"")
     def test_an_unreadable_standard_input_is_reported_with_status_1(self):
         directory = os.open("/", os.O_RDONLY)
         try:

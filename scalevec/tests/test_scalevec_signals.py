@@ -11,7 +11,11 @@ import termios
 import time
 import unittest
 
-from demo_testing import TerminalSession, fresh_folder, program
+from demo_testing import WINDOWS, TerminalSession, fresh_folder, program
+
+if WINDOWS:
+    raise unittest.SkipTest("signals and job control are POSIX's; the Windows console's control "
+                            "events are the console tests' part")
 
 SCALEVEC = program("scalevec")
 PROMPT = b"Enter elements of vector m \r\n"

@@ -3,7 +3,7 @@ the key that ends it, and the terminal's settings afterwards."""
 
 import unittest
 
-from demo_testing import TerminalSession, fresh_folder, program
+from demo_testing import TerminalSession, fresh_folder, program, skip_if_wine_cannot_type
 
 STRJOIN = program("strjoin")
 CLEAR = b"\x1b[H\x1b[2J"  # xterm's clear: cursor home, erase the display
@@ -32,6 +32,7 @@ class OnATerminal(unittest.TestCase):
         self.assertEqual(session.screen, CLEAR + SCREEN, "the key is not echoed")
 
     def test_ctrl_c_is_a_key_that_ends_the_wait_with_status_0(self):
+        skip_if_wine_cannot_type(self, b"\x03")
         session = self.start_and_wait_for_key_mode()
         session.type(b"\x03")
         self.assertEqual(session.wait(), 0)

@@ -23,6 +23,15 @@ class textbuf {
 public:
     static constexpr int end_of_input = -1;
 
+    // How the system stores the end of a line in a text file: a carriage return and a line
+    // feed, or a line feed alone. Reading accepts both either way, since carriage returns are
+    // dropped.
+#ifdef _WIN32
+    static constexpr bool system_crlf_line_ends = true;
+#else
+    static constexpr bool system_crlf_line_ends = false;
+#endif
+
     // The storage holds bytes of this type, which unlike char cannot alias the buffer's own
     // positions: storing a character then does not force the per-character paths to load
     // every position again from memory.
@@ -40,10 +49,14 @@ public:
     // --- Reading ---------------------------------------------------------------------------
 
     // The next character without taking it, or end_of_input.
-    int peek() { return next_ < text_end_ ? as_int(*next_) : underflow(); }
+    int peek() {
+        return next_ < text_end_ ? as_int(*next_) : underflow();
+    }
 
     // Takes the next character, or returns end_of_input.
-    int take() { return next_ < text_end_ ? as_int(*next_++) : take_slow(); }
+    int take() {
+        return next_ < text_end_ ? as_int(*next_++) : take_slow();
+    }
 
     // Takes the character that peek has just returned, and returns the one after it.
     int next() {
@@ -53,9 +66,15 @@ public:
 
     // For a reader that scans a run of characters at once: those read but not yet taken are
     // [unread(), unread_end()); take_up_to(p) takes those before p.
-    const cell* unread() const noexcept { return next_; }
-    const cell* unread_end() const noexcept { return text_end_; }
-    void take_up_to(const cell* position) noexcept { next_ += position - next_; }
+    const cell* unread() const noexcept {
+        return next_;
+    }
+    const cell* unread_end() const noexcept {
+        return text_end_;
+    }
+    void take_up_to(const cell* position) noexcept {
+        next_ += position - next_;
+    }
 
     // --- Writing ---------------------------------------------------------------------------
 
@@ -102,28 +121,32 @@ public:
         }
     }
 
-    int fd() const noexcept { return fd_; }
+    int fd() const noexcept {
+        return fd_;
+    }
     void attach(int fd) noexcept;
 
     // Whether each line feed is written out as a carriage return and a line feed: the
     // system's own text rule unless set otherwise.
-    void set_crlf_line_ends(bool crlf) noexcept { crlf_line_ends_ = crlf; }
+    void set_crlf_line_ends(bool crlf) noexcept {
+        crlf_line_ends_ = crlf;
+    }
 
     // The system's reason (an errno value) for the first failed read, and for the first failed
     // write; 0 while nothing failed.
-    int read_error() const noexcept { return read_error_; }
-    int write_error() const noexcept { return write_error_; }
+    int read_error() const noexcept {
+        return read_error_;
+    }
+    int write_error() const noexcept {
+        return write_error_;
+    }
 
 private:
     enum class direction : unsigned char { idle, reading, writing };
 
-    static int as_int(cell c) noexcept { return c; }
-
-#ifdef _WIN32
-    static constexpr bool system_crlf_line_ends = true;
-#else
-    static constexpr bool system_crlf_line_ends = false;
-#endif
+    static int as_int(cell c) noexcept {
+        return c;
+    }
 
     int underflow();
     int take_slow();

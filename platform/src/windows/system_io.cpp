@@ -1,0 +1,175 @@
+// The system interface on Windows. Reads and writes go to the system handle behind each C
+// runtime descriptor, so that an error is the system's own code (GetLastError) and its words
+// are the system's own (FormatMessage).
+#include "system_io.h"
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
+#include "windows_handles.h"
+
+namespace platform::windows {
+
+HANDLE handle_of(int fd) noexcept {
+    if (fd < 0) {
+        return INVALID_HANDLE_VALUE;
+    }
+    if (fd >= 3) {
+        return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    }
+    // The standard handles come from the system itself: asking the runtime about a standard
+    // descriptor that was closed before the program started would end the program through the
+    // runtime's invalid-parameter handler instead of failing.
+    constexpr DWORD standard[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    const HANDLE handle = ::GetStdHandle(standard[fd]);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+        return INVALID_HANDLE_VALUE;
+    }
+    static bool binary[3] = {};
+    if (!binary[fd]) {
+        binary[fd] = true;
+        ::_setmode(fd, _O_BINARY);
+    }
+    return handle;
+}
+
+bool is_console(HANDLE handle) noexcept {
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
+}
+
+}  // namespace platform::windows
+
+namespace platform::system_io {
+
+namespace {
+
+using windows::handle_of;
+
+// One call moves at most this much, so that a count always fits the system's DWORD.
+constexpr std::size_t largest_transfer = 1U << 30;
+
+DWORD transfer_size(std::size_t length) {
+    return static_cast<DWORD>(length < largest_transfer ? length : largest_transfer);
+}
+
+int last_error() {
+    const DWORD error = ::GetLastError();
+    return error != 0 ? static_cast<int>(error) : ERROR_GEN_FAILURE;
+}
+
+// A read that meets the writer's closed end of a pipe is the end of the input, not a failure.
+bool is_end_of_pipe(DWORD error) {
+    return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF;
+}
+
+}  // namespace
+
+int write_all(int fd, const void* bytes, std::size_t length) noexcept {
+    const HANDLE handle = handle_of(fd);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return ERROR_INVALID_HANDLE;
+    }
+    const auto* next = static_cast<const unsigned char*>(bytes);
+    while (length > 0) {
+        DWORD written = 0;
+        if (::WriteFile(handle, next, transfer_size(length), &written, nullptr) == 0) {
+            return last_error();
+        }
+        if (written == 0) {
+            return ERROR_DISK_FULL;  // a device that takes nothing would make the loop spin
+        }
+        next += written;
+        length -= written;
+    }
+    return 0;
+}
+
+long read_some(int fd, void* buffer, std::size_t capacity) noexcept {
+    const HANDLE handle = handle_of(fd);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return -ERROR_INVALID_HANDLE;
+    }
+    DWORD count = 0;
+    if (::ReadFile(handle, buffer, transfer_size(capacity), &count, nullptr) == 0) {
+        const DWORD error = ::GetLastError();
+        return is_end_of_pipe(error) ? 0 : -last_error();
+    }
+    return static_cast<long>(count);
+}
+
+long long position(int fd) noexcept {
+    LARGE_INTEGER now{};
+    if (::SetFilePointerEx(handle_of(fd), LARGE_INTEGER{}, &now, FILE_CURRENT) == 0) {
+        return -last_error();
+    }
+    return now.QuadPart;
+}
+
+int move_to(int fd, long long offset) noexcept {
+    LARGE_INTEGER to{};
+    to.QuadPart = offset;
+    return ::SetFilePointerEx(handle_of(fd), to, nullptr, FILE_BEGIN) != 0 ? 0 : last_error();
+}
+
+long read_at(int fd, void* buffer, std::size_t capacity, long long offset) noexcept {
+    // A read at an offset moves the position of a handle opened for synchronous use, so the
+    // position is put back afterwards.
+    const long long saved = position(fd);
+    if (saved < 0) {
+        return static_cast<long>(saved);
+    }
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(static_cast<unsigned long long>(offset) & 0xFFFFFFFFU);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(offset) >> 32);
+    DWORD count = 0;
+    long result = 0;
+    if (::ReadFile(handle_of(fd), buffer, transfer_size(capacity), &count, &at) != 0) {
+        result = static_cast<long>(count);
+    } else if (::GetLastError() != ERROR_HANDLE_EOF) {
+        result = -last_error();
+    }
+    const int moved = move_to(fd, saved);
+    return moved == 0 || result < 0 ? result : -moved;
+}
+
+bool is_terminal(int fd) noexcept {
+    return windows::is_console(handle_of(fd));
+}
+
+int close(int fd) noexcept {
+    ::SetLastError(0);
+    if (::_close(fd) == 0) {
+        return 0;
+    }
+    return last_error();
+}
+
+const char* describe(int error) noexcept {
+    // The system's message in the user's language, as one line without its closing period, so
+    // that it reads like the reasons of the platform's own ("Is a symbolic link").
+    static char words[512];
+    const DWORD length =
+        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                         static_cast<DWORD>(error), 0, words, sizeof words, nullptr);
+    if (length == 0) {
+        std::snprintf(words, sizeof words, "System error %d", error);
+        return words;
+    }
+    DWORD end = length;
+    while (end > 0 && (words[end - 1] == '\r' || words[end - 1] == '\n' || words[end - 1] == ' ' ||
+                       words[end - 1] == '.')) {
+        --end;
+    }
+    words[end] = '\0';
+    for (DWORD i = 0; i < end; ++i) {
+        if (words[i] == '\r' || words[i] == '\n') {
+            words[i] = ' ';  // one line, whatever the message holds
+        }
+    }
+    return words;
+}
+
+}  // namespace platform::system_io

@@ -1,0 +1,284 @@
+// The file stream on Windows: opening without harm to existing files, a created file for its
+// owner alone, and the refusals of what is no ordinary disk file.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// After windows.h:
+#include <aclapi.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <platform/fstream.h>
+#include <platform/system_error.h>
+
+#include "text_input.h"
+
+namespace platform::testing {
+namespace {
+
+// The current user's security identifier, as the process's token has it.
+class current_user {
+public:
+    current_user() {
+        HANDLE token = nullptr;
+        EXPECT_NE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token), 0);
+        DWORD size = 0;
+        ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        storage_ = std::make_unique<unsigned char[]>(size);
+        EXPECT_NE(::GetTokenInformation(token, TokenUser, storage_.get(), size, &size), 0);
+        ::CloseHandle(token);
+    }
+    PSID sid() const { return reinterpret_cast<const TOKEN_USER*>(storage_.get())->User.Sid; }
+
+private:
+    std::unique_ptr<unsigned char[]> storage_;
+};
+
+// A file's access list as the system reads it back.
+struct access_list {
+    bool is_protected = false;
+    DWORD entries = 0;
+    BYTE first_type = 0;
+    ACCESS_MASK first_mask = 0;
+    bool first_is_current_user = false;
+};
+
+access_list access_list_of(const std::string& path) {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD status =
+        ::GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, &dacl, nullptr, &descriptor);
+    EXPECT_EQ(status, static_cast<DWORD>(ERROR_SUCCESS));
+    access_list list;
+    if (status != ERROR_SUCCESS) {
+        return list;
+    }
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+    list.is_protected = (control & SE_DACL_PROTECTED) != 0;
+    if (dacl != nullptr) {
+        list.entries = dacl->AceCount;
+        void* ace = nullptr;
+        if (list.entries > 0 && ::GetAce(dacl, 0, &ace) != 0) {
+            const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(ace);
+            list.first_type = allowed->Header.AceType;
+            list.first_mask = allowed->Mask;
+            list.first_is_current_user =
+                ::EqualSid(const_cast<DWORD*>(&allowed->SidStart), current_user().sid()) != 0;
+        }
+    }
+    ::LocalFree(descriptor);
+    return list;
+}
+
+bool under_wine() {
+    const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+class FileStream : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char temp[MAX_PATH] = {};
+        ASSERT_GT(::GetTempPathA(MAX_PATH, temp), 0U);
+        for (unsigned n = ::GetCurrentProcessId();; ++n) {
+            folder_ = std::string(temp) + "fstream-test-" + std::to_string(n);
+            if (::CreateDirectoryA(folder_.c_str(), nullptr) != 0) {
+                break;
+            }
+            ASSERT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+        }
+    }
+    void TearDown() override {
+        for (const char* name : {"TEXT", "MISSING", "OUT"}) {
+            ::DeleteFileA(path(name).c_str());
+            ::RemoveDirectoryA(path(name).c_str());
+        }
+        EXPECT_NE(::RemoveDirectoryA(folder_.c_str()), 0);
+    }
+
+    std::string path(const char* name = "TEXT") const { return folder_ + "\\" + name; }
+
+    void make_file(const std::string& bytes) const {
+        std::ofstream(path(), std::ios::binary) << bytes;
+    }
+    std::string file_bytes() const {
+        std::ifstream file(path(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+    static std::string read_all(fstream& file) {
+        std::string text;
+        char ch = 0;
+        while (file.get(ch)) {
+            text += ch;
+        }
+        return text;
+    }
+
+private:
+    std::string folder_;
+};
+
+TEST_F(FileStream, StoresAWordOverTheStartAndEchoesTheWholeText) {
+    struct row {
+        std::string before, word, after, echo;
+    };
+    const row rows[] = {
+        {"elephant", "cat", "catphant", "catphant"},
+        {"cat", "elephant", "elephant", "elephant"},
+        {"", "", "", ""},
+        {"abc\r\ndef\r\n", "xy", "xyc\r\ndef\r\n", "xyc\ndef\n"},
+        {"ab\x1a tail", "x", "xb\x1a tail", "xb"},
+        {std::string(100000, 'o') + "\r\n", "new", "new" + std::string(99997, 'o') + "\r\n",
+         "new" + std::string(99997, 'o') + "\n"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE("before \"" + r.before.substr(0, 20) + "\", word \"" + r.word + "\"");
+        make_file(r.before);
+        fstream file;
+        file.open(path().c_str(), ios::in | ios::out);
+        for (const char c : r.word) {
+            file.put(c);
+        }
+        EXPECT_TRUE(file.seekg(0));
+        EXPECT_EQ(read_all(file), r.echo);
+        EXPECT_EQ(state_of(file), "eof fail");
+        EXPECT_EQ(file.error(), 0);
+        file.close();
+        EXPECT_EQ(file_bytes(), r.after);
+    }
+}
+
+// The counterpart of permission bits 600: one entry, for the user who ran the program, and
+// none passed down from the folder.
+TEST_F(FileStream, CreatesAMissingFileForItsOwnerAlone) {
+    if (under_wine()) {
+        GTEST_SKIP() << "wine keeps no access list of a file: it turns the list into the Unix "
+                        "permission bits and makes a list from those when asked";
+    }
+    {
+        fstream file;
+        file.open(path().c_str(), ios::in | ios::out);
+        EXPECT_TRUE(file.is_open());
+    }
+    EXPECT_EQ(file_bytes(), "");
+    const access_list list = access_list_of(path());
+    EXPECT_TRUE(list.is_protected);
+    EXPECT_EQ(list.entries, 1U);
+    EXPECT_EQ(list.first_type, ACCESS_ALLOWED_ACE_TYPE);
+    constexpr ACCESS_MASK read_and_write = FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE;
+    EXPECT_EQ(list.first_mask & read_and_write, read_and_write);
+    EXPECT_EQ(list.first_mask & FILE_EXECUTE, 0U);
+    EXPECT_TRUE(list.first_is_current_user);
+}
+
+TEST_F(FileStream, LeavesTheRightsOfAnExistingFileAlone) {
+    make_file("abc");
+    const access_list before = access_list_of(path());
+    fstream file;
+    file.open(path().c_str(), ios::in | ios::out);
+    file.put('x');
+    file.close();
+    EXPECT_EQ(file_bytes(), "xbc");
+    const access_list after = access_list_of(path());
+    EXPECT_EQ(after.entries, before.entries);
+    EXPECT_EQ(after.is_protected, before.is_protected);
+    EXPECT_EQ(after.first_mask, before.first_mask);
+}
+
+// A program started with a standard descriptor closed must not find its file there, where
+// console text would land in it; nor may a program it starts inherit the file.
+TEST_F(FileStream, NeverTakesAStandardDescriptorNorAnInheritableHandle) {
+    const int saved[] = {::_dup(0), ::_dup(1), ::_dup(2)};
+    for (int fd = 0; fd < 3; ++fd) {
+        ::_close(fd);
+    }
+    fstream file;
+    file.open(path().c_str(), ios::in | ios::out);
+    const int taken = file.rdbuf()->fd();
+    DWORD flags = HANDLE_FLAG_INHERIT;
+    ::GetHandleInformation(reinterpret_cast<HANDLE>(::_get_osfhandle(taken)), &flags);
+    for (int fd = 0; fd < 3; ++fd) {
+        ::_dup2(saved[fd], fd);
+        ::_close(saved[fd]);
+    }
+    EXPECT_GE(taken, 3);
+    EXPECT_EQ(flags & HANDLE_FLAG_INHERIT, 0U);
+}
+
+TEST_F(FileStream, RefusesWhatIsNotAnOrdinaryDiskFile) {
+    struct refusal {
+        const char* what;
+        std::string name;
+        int reason;
+        const char* words;
+    };
+    ASSERT_NE(::CreateDirectoryA(path().c_str(), nullptr), 0);
+    const refusal cases[] = {
+        {"a folder", path(), reason::directory, "Is a directory"},
+        {"the null device", "NUL", reason::not_regular_file, "Not a regular file"},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        fstream file;
+        file.open(c.name.c_str(), ios::in | ios::out);
+        EXPECT_FALSE(file.is_open());
+        EXPECT_EQ(state_of(file), "bad");
+        EXPECT_EQ(file.error(), c.reason);
+        EXPECT_STREQ(describe(file.error()), c.words);
+    }
+}
+
+TEST_F(FileStream, RefusesALinkToAFile) {
+    make_file("secret");
+    const bool made = ::CreateSymbolicLinkA(path("MISSING").c_str(), path().c_str(), 0) != 0;
+    const DWORD attributes = ::GetFileAttributesA(path("MISSING").c_str());
+    if (!made || attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        GTEST_SKIP() << "no symbolic link can be made here (wine 8 reports success and makes "
+                        "none; Windows needs the right to, or developer mode)";
+    }
+    fstream file;
+    file.open(path("MISSING").c_str(), ios::in | ios::out);
+    EXPECT_EQ(file.error(), reason::symbolic_link);
+    EXPECT_EQ(file_bytes(), "secret");
+}
+
+TEST_F(FileStream, RefusesTheFileThatStandardOutputWritesTo) {
+    make_file("old");
+    const int saved = ::_dup(1);
+    const int output = ::_open(path().c_str(), _O_WRONLY | _O_APPEND | _O_BINARY);
+    ASSERT_GE(output, 0);
+    ::_dup2(output, 1);
+    ::_close(output);
+    fstream file;
+    file.open(path().c_str(), ios::in | ios::out);
+    ::_dup2(saved, 1);
+    ::_close(saved);
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(file.error(), reason::same_as_output);
+    EXPECT_EQ(file_bytes(), "old");
+}
+
+TEST_F(FileStream, ReadingAloneCreatesNothing) {
+    fstream reader;
+    reader.open(path("MISSING").c_str(), ios::in);
+    EXPECT_EQ(reader.error(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(::GetFileAttributesA(path("MISSING").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace
+}  // namespace platform::testing
