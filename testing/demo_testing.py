@@ -42,12 +42,14 @@ import tty
 import unittest
 from dataclasses import dataclass
 
-DEFAULT_TIMEOUT = 10.0  # a whole run, megabytes of input included
-ANSWER_TIMEOUT = 3.0  # a prompt, a report, the key wait, the end after the key
-
 LAUNCHER = shlex.split(os.environ.get("DEMO_LAUNCHER", ""))
 WINDOWS = os.environ.get("DEMO_SYSTEM") == "windows"
 UNDER_WINE = WINDOWS and bool(LAUNCHER)
+
+DEFAULT_TIMEOUT = 10.0  # a whole run, megabytes of input included
+# A prompt, a report, the key wait, the end after the key. Under wine a program's console takes
+# a few seconds to start when it is the first.
+ANSWER_TIMEOUT = 10.0 if UNDER_WINE else 3.0
 
 # The system's words for the failures the tests provoke, by their POSIX names. Under wine they
 # are wine's words for the Windows error codes (ERROR_DISK_FULL, ERROR_INVALID_HANDLE, ...),

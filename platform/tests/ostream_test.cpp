@@ -16,7 +16,10 @@ namespace {
 // An output stream over an anonymous file, whose bytes can be read back at any moment.
 class output_file {
 public:
-    output_file() : buffer_(anonymous_file(""), storage_, sizeof storage_) {}
+    // Line feeds stay line feeds here on every system: the line-end rule has tests of its own.
+    output_file() : buffer_(anonymous_file(""), storage_, sizeof storage_) {
+        buffer_.set_crlf_line_ends(false);
+    }
     output_file(const output_file&) = delete;
     output_file& operator=(const output_file&) = delete;
     ~output_file() { close_fd(buffer_.fd()); }
@@ -44,10 +47,11 @@ TEST(OutputStream, EveryArithmeticTypeHasItsClassicForm) {
         {"int16", [](ostream& o) { o << int16(-32768) << ' ' << int16(200) * int16(200); },
          "-32768 -25536"},
         {"int", [](ostream& o) { o << 40000 << ' ' << -7; }, "40000 -7"},
-        {"long", [](ostream& o) { o << LONG_MIN; }, "-9223372036854775808"},
-        {"long long", [](ostream& o) { o << -1LL; }, "-1"},
+        {"long", [](ostream& o) { o << -2147483647L; }, "-2147483647"},
+        {"long long", [](ostream& o) { o << LLONG_MIN; }, "-9223372036854775808"},
         {"unsigned", [](ostream& o) { o << 4000000000u << ' ' << 0u; }, "4000000000 0"},
-        {"unsigned long", [](ostream& o) { o << ULONG_MAX; }, "18446744073709551615"},
+        {"unsigned long", [](ostream& o) { o << 4294967295UL; }, "4294967295"},
+        {"unsigned long long", [](ostream& o) { o << ULLONG_MAX; }, "18446744073709551615"},
         {"short", [](ostream& o) { o << static_cast<short>(-12); }, "-12"},
         {"size_t", [](ostream& o) { o << sizeof(int16[3]); }, "6"},
         {"bool", [](ostream& o) { o << true << false; }, "10"},

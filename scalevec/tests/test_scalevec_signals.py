@@ -11,11 +11,10 @@ import termios
 import time
 import unittest
 
-from demo_testing import WINDOWS, TerminalSession, fresh_folder, program
+from demo_testing import TerminalSession, fresh_folder, posix_only, program
 
-if WINDOWS:
-    raise unittest.SkipTest("signals and job control are POSIX's; the Windows console's control "
-                            "events are the console tests' part")
+POSIX_ONLY = posix_only("signals and job control are POSIX's; the console's control events on "
+                        "Windows are the console tests' part")
 
 SCALEVEC = program("scalevec")
 PROMPT = b"Enter elements of vector m \r\n"
@@ -42,6 +41,7 @@ def name_of(number):
         return f"SIGRTMIN+{number - signal.SIGRTMIN}"
 
 
+@POSIX_ONLY
 class EndingSignals(unittest.TestCase):
     def test_the_terminal_is_restored_whatever_signal_ends_the_wait(self):
         for number in ENDING:
@@ -81,6 +81,7 @@ def wait_for(condition, timeout=5.0):
     return True
 
 
+@POSIX_ONLY
 @unittest.skipIf(shutil.which("dash") is None, "needs dash for job control")
 class Suspend(unittest.TestCase):
     """The program as a job of an interactive shell: stopped from outside during the wait,
