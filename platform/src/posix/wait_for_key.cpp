@@ -115,9 +115,11 @@ public:
         for (const int signal_number : ending_signals) {
             take_over(signal_number, restore_and_end, once);
         }
+#ifdef SIGRTMIN  // the real-time signals, which macOS lacks
         for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
             take_over(signal_number, restore_and_end, once);
         }
+#endif
         for (const int signal_number : stopping_signals) {
             take_over(signal_number, restore_and_stop, SA_RESTART);
         }
