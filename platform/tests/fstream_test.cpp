@@ -281,7 +281,7 @@ TEST_F(FileStream, RefusesWhatIsNotAnOrdinaryFile) {
     EXPECT_EQ(::access(path("MISSING").c_str(), F_OK), -1) << "a dangling link creates nothing";
 }
 
-TEST_F(FileStream, RefusesTheFileThatStandardOutputWritesTo) {
+TEST_F(FileStream, RefusesStandardOutputsOwnFile) {
     make_file("old");
     const int saved = ::dup(STDOUT_FILENO);
     const int output = ::open(path().c_str(), O_WRONLY | O_APPEND);

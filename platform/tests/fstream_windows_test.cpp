@@ -257,7 +257,7 @@ TEST_F(FileStream, RefusesALinkToAFile) {
     EXPECT_EQ(file_bytes(), "secret");
 }
 
-TEST_F(FileStream, RefusesTheFileThatStandardOutputWritesTo) {
+TEST_F(FileStream, RefusesStandardOutputsOwnFile) {
     make_file("old");
     const int saved = ::_dup(1);
     const int output = ::_open(path().c_str(), _O_WRONLY | _O_APPEND | _O_BINARY);

@@ -42,7 +42,7 @@ struct written_form {
     const char* expected;
 };
 
-TEST(OutputStream, EveryArithmeticTypeHasItsClassicForm) {
+TEST(OutputStream, EveryArithmeticTypeInItsClassicForm) {
     const written_form cases[] = {
         {"int16", [](ostream& o) { o << int16(-32768) << ' ' << int16(200) * int16(200); },
          "-32768 -25536"},
@@ -79,7 +79,7 @@ TEST(OutputStream, EveryArithmeticTypeHasItsClassicForm) {
     }
 }
 
-TEST(OutputStream, EndlWritesALineFeedAndThenTheBuffer) {
+TEST(OutputStream, EndlWritesALineFeedThenTheBuffer) {
     output_file file;
     file.out() << "line";
     EXPECT_EQ(file.written(), "");
@@ -89,7 +89,7 @@ TEST(OutputStream, EndlWritesALineFeedAndThenTheBuffer) {
     EXPECT_EQ(file.written(), "line\nmore");
 }
 
-TEST(OutputStream, APointerIsWrittenAsAnAddressNotAsABool) {
+TEST(OutputStream, APointerIsAnAddressNotABool) {
     output_file file;
     int x = 0;
     file.out() << static_cast<const void*>(&x) << flush;
@@ -97,7 +97,7 @@ TEST(OutputStream, APointerIsWrittenAsAnAddressNotAsABool) {
     EXPECT_GT(file.written().size(), 3u);
 }
 
-TEST(OutputStream, ControlTextKeepsItsLineFeedsWhereALineEndIsCrLf) {
+TEST(OutputStream, ControlTextIsWrittenRaw) {
     output_file file;
     file.buffer().set_crlf_line_ends(true);
     file.out() << "a\n";

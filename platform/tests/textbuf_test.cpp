@@ -109,7 +109,7 @@ TEST(Output, ATerminalGetsTextAtTheEndOfEachOperation) {
 
 // Where a line ends in a carriage return and a line feed, the buffer still holds and counts
 // the characters as the program wrote them: the expansion happens as a block goes out.
-TEST(Output, LineFeedsGoOutAsCarriageReturnAndLineFeed) {
+TEST(Output, LineFeedsGoOutAsCrLf) {
     struct row {
         std::string written, stored;
     };
