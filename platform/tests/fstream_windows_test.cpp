@@ -12,8 +12,6 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -21,7 +19,7 @@
 #include <platform/fstream.h>
 #include <platform/system_error.h>
 
-#include "text_input.h"
+#include "file_stream_fixture.h"
 
 namespace platform::testing {
 namespace {
@@ -86,80 +84,6 @@ access_list access_list_of(const std::string& path) {
 bool under_wine() {
     const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
     return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
-class FileStream : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char temp[MAX_PATH] = {};
-        ASSERT_GT(::GetTempPathA(MAX_PATH, temp), 0U);
-        for (unsigned n = ::GetCurrentProcessId();; ++n) {
-            folder_ = std::string(temp) + "fstream-test-" + std::to_string(n);
-            if (::CreateDirectoryA(folder_.c_str(), nullptr) != 0) {
-                break;
-            }
-            ASSERT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-        }
-    }
-    void TearDown() override {
-        for (const char* name : {"TEXT", "MISSING", "OUT"}) {
-            ::DeleteFileA(path(name).c_str());
-            ::RemoveDirectoryA(path(name).c_str());
-        }
-        EXPECT_NE(::RemoveDirectoryA(folder_.c_str()), 0);
-    }
-
-    std::string path(const char* name = "TEXT") const { return folder_ + "\\" + name; }
-
-    void make_file(const std::string& bytes) const {
-        std::ofstream(path(), std::ios::binary) << bytes;
-    }
-    std::string file_bytes() const {
-        std::ifstream file(path(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-
-    static std::string read_all(fstream& file) {
-        std::string text;
-        char ch = 0;
-        while (file.get(ch)) {
-            text += ch;
-        }
-        return text;
-    }
-
-private:
-    std::string folder_;
-};
-
-TEST_F(FileStream, StoresAWordOverTheStartAndEchoesTheWholeText) {
-    struct row {
-        std::string before, word, after, echo;
-    };
-    const row rows[] = {
-        {"elephant", "cat", "catphant", "catphant"},
-        {"cat", "elephant", "elephant", "elephant"},
-        {"", "", "", ""},
-        {"abc\r\ndef\r\n", "xy", "xyc\r\ndef\r\n", "xyc\ndef\n"},
-        {"ab\x1a tail", "x", "xb\x1a tail", "xb"},
-        {std::string(100000, 'o') + "\r\n", "new", "new" + std::string(99997, 'o') + "\r\n",
-         "new" + std::string(99997, 'o') + "\n"},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE("before \"" + r.before.substr(0, 20) + "\", word \"" + r.word + "\"");
-        make_file(r.before);
-        fstream file;
-        file.open(path().c_str(), ios::in | ios::out);
-        for (const char c : r.word) {
-            file.put(c);
-        }
-        EXPECT_TRUE(file.seekg(0));
-        EXPECT_EQ(read_all(file), r.echo);
-        EXPECT_EQ(state_of(file), "eof fail");
-        EXPECT_EQ(file.error(), 0);
-        file.close();
-        EXPECT_EQ(file_bytes(), r.after);
-    }
 }
 
 // The counterpart of permission bits 600: one entry, for the user who ran the program, and

@@ -1,0 +1,208 @@
+// The file stream on POSIX: the permission bits of a created file, descriptors and their
+// inheritance, the refusal of what is no ordinary file, and every failure named by the
+// system's reason.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <platform/fstream.h>
+#include <platform/system_error.h>
+
+#include "file_stream_fixture.h"
+
+namespace platform::testing {
+namespace {
+
+// The permission bits of a file.
+mode_t permission_bits(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0);
+    return status.st_mode & 07777;
+}
+
+TEST_F(FileStream, CreatesAMissingFileWhateverTheUmask) {
+    for (const mode_t mask : {00000u, 00022u, 00077u, 00277u}) {
+        SCOPED_TRACE(mask);
+        const mode_t saved = ::umask(mask);
+        {
+            fstream file;
+            file.open(path().c_str(), ios::in | ios::out);
+            EXPECT_TRUE(file.is_open());
+        }
+        ::umask(saved);
+        EXPECT_EQ(permission_bits(path()), 0600u);
+        EXPECT_EQ(file_bytes(), "");
+        ASSERT_EQ(::unlink(path().c_str()), 0);
+    }
+    fstream file;
+    file.open(path().c_str(), ios::in | ios::out, 0640);
+    EXPECT_EQ(permission_bits(path()), 0640u);
+}
+
+TEST_F(FileStream, KeepsTheBitsOfAnExistingFile) {
+    make_file("abc");
+    ASSERT_EQ(::chmod(path().c_str(), 0604), 0);
+    fstream file;
+    file.open(path().c_str(), ios::in | ios::out);
+    file.put('x');
+    file.close();
+    EXPECT_EQ(permission_bits(path()), 0604u);
+    EXPECT_EQ(file_bytes(), "xbc");
+}
+
+TEST_F(FileStream, WritesOutAndClosesOnDestruction) {
+    make_file("elephant");
+    int fd = -1;
+    {
+        fstream file;
+        file.open(path().c_str(), ios::in | ios::out);
+        put_all(file, "cat");
+        fd = file.rdbuf()->fd();
+    }
+    EXPECT_EQ(file_bytes(), "catphant");
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
+}
+
+// A program started with a standard descriptor closed must not find its file there, where
+// console text would land in it; nor may a program it starts inherit the file.
+TEST_F(FileStream, NeverTakesAStandardDescriptor) {
+    const int saved[] = {::dup(0), ::dup(1), ::dup(2)};
+    for (int fd = 0; fd < 3; ++fd) {
+        ::close(fd);
+    }
+    fstream file;
+    file.open(path().c_str(), ios::in | ios::out);
+    const int taken = file.rdbuf()->fd();
+    const int flags = ::fcntl(taken, F_GETFD);
+    for (int fd = 0; fd < 3; ++fd) {
+        ::dup2(saved[fd], fd);
+        ::close(saved[fd]);
+    }
+    EXPECT_GE(taken, 3);
+    EXPECT_NE(flags & FD_CLOEXEC, 0);
+}
+
+TEST_F(FileStream, AFailedOpenIsBadAndLeavesTheFile) {
+    ASSERT_EQ(::mkdir(path().c_str(), 0755), 0);
+    fstream file;
+    file.open(path().c_str(), ios::in | ios::out);
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(state_of(file), "bad");
+    EXPECT_EQ(file.error(), EISDIR);
+    file.put('x');
+    EXPECT_FALSE(file.seekg(0));
+    char ch = '?';
+    EXPECT_FALSE(file.get(ch));
+    EXPECT_EQ(ch, '?');
+    EXPECT_EQ(file.error(), EISDIR);
+
+    fstream reader;
+    reader.open(path("MISSING").c_str(), ios::in);
+    EXPECT_EQ(reader.error(), ENOENT);
+    EXPECT_NE(::access(path("MISSING").c_str(), F_OK), 0) << "reading alone creates nothing";
+}
+
+// A limit on the size of files stands in for a full disk: writing past it fails with EFBIG
+// once the signal that would otherwise end the process is ignored.
+class file_size_limit {
+public:
+    explicit file_size_limit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        saved_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    file_size_limit(const file_size_limit&) = delete;
+    file_size_limit& operator=(const file_size_limit&) = delete;
+    ~file_size_limit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, saved_handler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*saved_handler_)(int) = nullptr;
+};
+
+TEST_F(FileStream, AWordThatCannotBeWrittenFailsTheSeek) {
+    fstream file;
+    file.open(path().c_str(), ios::in | ios::out);
+    ASSERT_TRUE(file.is_open());
+    put_all(file, "cat");
+    {
+        file_size_limit two_bytes(2);
+        EXPECT_FALSE(file.seekg(0));
+    }
+    EXPECT_EQ(file.error(), EFBIG);
+    EXPECT_EQ(file_bytes(), "ca");
+}
+
+TEST_F(FileStream, AFailedReadEndsTheTextWithItsReason) {
+    fstream file;
+    file.open("/proc/self/mem", ios::in);  // a regular file, but offset 0 is no address
+    ASSERT_TRUE(file.is_open());
+    char ch = '?';
+    EXPECT_FALSE(file.get(ch));
+    EXPECT_EQ(state_of(file), "eof fail");
+    EXPECT_EQ(file.error(), EIO);
+    file.close();
+    EXPECT_EQ(file.error(), EIO) << "closing keeps the reason";
+}
+
+// Only an ordinary file of that name is opened; anything else is refused before a byte is
+// read or written, and left as it was.
+TEST_F(FileStream, RefusesWhatIsNotAnOrdinaryFile) {
+    struct refusal {
+        const char* what;
+        void (*make)(const std::string& path);
+        int reason;
+    };
+    const refusal cases[] = {
+        {"a folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); }, EISDIR},
+        {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); },
+         reason::not_regular_file},
+        {"a link to a file", [](const std::string& p) { ::symlink("/etc/passwd", p.c_str()); },
+         reason::symbolic_link},
+        {"a link to nothing", [](const std::string& p) { ::symlink("MISSING", p.c_str()); },
+         reason::symbolic_link},
+        {"a link to a device", [](const std::string& p) { ::symlink("/dev/null", p.c_str()); },
+         reason::symbolic_link},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(path().c_str());
+        ::rmdir(path().c_str());
+        c.make(path());
+        fstream file;
+        file.open(path().c_str(), ios::in | ios::out);
+        EXPECT_FALSE(file.is_open());
+        EXPECT_EQ(state_of(file), "bad");
+        EXPECT_EQ(file.error(), c.reason);
+    }
+    EXPECT_EQ(::access(path("MISSING").c_str(), F_OK), -1) << "a dangling link creates nothing";
+}
+
+TEST_F(FileStream, RefusesStandardOutputsOwnFile) {
+    make_file("old");
+    const int saved = ::dup(STDOUT_FILENO);
+    const int output = ::open(path().c_str(), O_WRONLY | O_APPEND);
+    ::dup2(output, STDOUT_FILENO);
+    ::close(output);
+    fstream file;
+    file.open(path().c_str(), ios::in | ios::out);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(file.error(), reason::same_as_output);
+    EXPECT_EQ(file_bytes(), "old");
+}
+
+}  // namespace
+}  // namespace platform::testing
