@@ -69,15 +69,15 @@ int open_or_create(const char* name, access wanted, int permissions) {
     return -1;
 }
 
-// The reason an open failed. A refused symbolic link reads as one, not as the system's "too
-// many levels of symbolic links" (ELOOP; EMLINK on some BSDs).
-int failure_of_open(const char* name, int error) {
-    struct stat status {};
-    if ((error == ELOOP || error == EMLINK) && ::lstat(name, &status) == 0 &&
-        S_ISLNK(status.st_mode)) {
+// Why a file of this kind may not be used, or 0: only a regular file may.
+int refusal_of_kind(mode_t mode) {
+    if (S_ISLNK(mode)) {
         return reason::symbolic_link;
     }
-    return error;
+    if (S_ISDIR(mode)) {
+        return EISDIR;
+    }
+    return S_ISREG(mode) ? 0 : reason::not_regular_file;
 }
 
 // The kind of a file as its name shows it, without opening it: opening a device can do
@@ -88,13 +88,17 @@ int refusal_by_name(const char* name) {
     if (::lstat(name, &status) != 0) {
         return 0;  // absent, or unreadable: the open itself says why
     }
-    if (S_ISLNK(status.st_mode)) {
+    return refusal_of_kind(status.st_mode);
+}
+
+// The reason an open failed. A link that took the place of the file since it was looked at
+// reads as one, not as the system's "too many levels of symbolic links" (ELOOP; EMLINK on
+// some BSDs).
+int failure_of_open(const char* name, int error) {
+    if ((error == ELOOP || error == EMLINK) && refusal_by_name(name) == reason::symbolic_link) {
         return reason::symbolic_link;
     }
-    if (S_ISDIR(status.st_mode)) {
-        return EISDIR;
-    }
-    return S_ISREG(status.st_mode) ? 0 : reason::not_regular_file;
+    return error;
 }
 
 // Why the open file may not be used, or 0: it must be a regular file, and not the file that
@@ -104,11 +108,8 @@ int refusal_of(int fd) {
     if (::fstat(fd, &file) != 0) {
         return errno;
     }
-    if (S_ISDIR(file.st_mode)) {
-        return EISDIR;
-    }
-    if (!S_ISREG(file.st_mode)) {
-        return reason::not_regular_file;
+    if (const int refusal = refusal_of_kind(file.st_mode); refusal != 0) {
+        return refusal;
     }
     struct stat output {};
     if (::fstat(STDOUT_FILENO, &output) == 0 && output.st_dev == file.st_dev &&
