@@ -3,10 +3,8 @@ whatever the signal, the terminal's settings are the user's again afterwards, an
 suspend and `fg` one unechoed key still ends the wait."""
 
 import os
-import re
 import shutil
 import signal
-import subprocess
 import termios
 import time
 import unittest
