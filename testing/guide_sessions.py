@@ -31,24 +31,48 @@ def run_command(command, folder, env):
     return result.stdout.decode("utf-8", errors="backslashreplace")
 
 
+def next_prompt(transcript, line_start):
+    """Where the next command begins in the transcript, from the line that starts at line_start:
+    the first "$ " of a line, at its start or after output that does not end with a line feed
+    (the end of the transcript when there is none)."""
+    while line_start < len(transcript):
+        line_end = transcript.find("\n", line_start)
+        line_end = len(transcript) if line_end < 0 else line_end
+        prompt = transcript.find(PROMPT, line_start, line_end)
+        if prompt >= 0:
+            return prompt
+        line_start = line_end + 1
+    return len(transcript)
+
+
 def check_session(transcript, env):
-    """Returns a description of the first difference, or None when the session holds."""
+    """Returns a description of every command whose output differs, or None when the session
+    holds. After a difference the session goes on with the next command the guide shows."""
+    problems = []
     with tempfile.TemporaryDirectory(prefix="guide-session-") as folder:
         position = 0
         while position < len(transcript):
             if not transcript.startswith(PROMPT, position):
-                return f"expected a command at {transcript[position:position + 40]!r}"
+                problems.append(f"expected a command at {transcript[position:position + 40]!r}")
+                break
             line_end = transcript.index("\n", position)
             command = transcript[position + len(PROMPT):line_end]
             position = line_end + 1
             if not command:
-                return None if position == len(transcript) else "text after the closing prompt"
+                if position != len(transcript):
+                    problems.append("text after the closing prompt")
+                break
             output = run_command(command, folder, env)
-            shown = transcript[position:position + len(output)]
-            if shown != output:
-                return f"$ {command}\n  the guide shows {shown!r}\n  the program writes {output!r}"
-            position += len(output)
-    return None
+            end = position + len(output)
+            if transcript.startswith(output, position) and (
+                    end == len(transcript) or transcript.startswith(PROMPT, end)):
+                position = end
+                continue
+            end = next_prompt(transcript, position)
+            problems.append(f"$ {command}\n    the guide shows    {transcript[position:end]!r}\n"
+                            f"    the command writes {output!r}")
+            position = end
+    return "\n  ".join(problems) if problems else None
 
 
 def main(arguments):

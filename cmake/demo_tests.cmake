@@ -1,0 +1,152 @@
+# How the tests are registered: what they need, their labels, and the build fixtures that keep
+# every executable they run up to date.
+
+# demo_test_tools_missing(<names> <packages>): what the tests need and this machine lacks, as
+# names for a message and the Debian packages that bring them; both empty when nothing lacks.
+function(demo_test_tools_missing names_variable packages_variable)
+    set(names "")
+    set(packages "")
+    if(DEMOS_GTEST_SOURCE)
+        if(NOT EXISTS ${DEMOS_GTEST_SOURCE}/CMakeLists.txt)
+            list(APPEND names "GoogleTest's source")
+            list(APPEND packages googletest)
+        endif()
+    else()
+        find_package(GTest QUIET)
+        if(NOT GTest_FOUND)
+            list(APPEND names GoogleTest)
+            list(APPEND packages libgtest-dev)
+        endif()
+    endif()
+    find_package(Python3 QUIET COMPONENTS Interpreter)
+    if(NOT Python3_FOUND)
+        list(APPEND names "Python 3")
+        list(APPEND packages python3)
+    endif()
+    list(JOIN names " and " names)
+    list(JOIN packages " " packages)
+    set(${names_variable} "${names}" PARENT_SCOPE)
+    set(${packages_variable} "${packages}" PARENT_SCOPE)
+endfunction()
+
+# Every test carries a label: a program's tests the program's name, so that `ctest -L <program>`
+# runs them all; the platform's own tests the label platform; the install check install.
+#
+# A test never runs a stale or missing executable: each label has a build fixture, the test
+# <label>.build, which brings every executable of that label's tests up to date before the
+# first of them starts. So `ctest -L strjoin` after a change to string.h rebuilds string_test
+# too, and builds it in a tree where it was never built. A fixture rather than a build at the
+# start of every ctest run: only the selected labels are built, and a failed build is reported
+# as that label's failed test, its compiler messages with it, while the label's other tests are
+# not run. One build runs at a time: two in one build folder would race for the same files.
+
+# demo_build_targets(<label> <target>...): the tests of <label> run these targets.
+function(demo_build_targets label)
+    set_property(GLOBAL APPEND PROPERTY DEMO_TEST_LABELS ${label})
+    set_property(GLOBAL APPEND PROPERTY DEMO_BUILD_TARGETS_${label} ${ARGN})
+endfunction()
+
+# demo_tests(<label> TARGETS <target>... TESTS <test>...): labels the tests and has them run
+# after their label's build fixture, which builds the targets, and under wine after the fixture
+# that starts wine.
+function(demo_tests label)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "TARGETS;TESTS")
+    demo_build_targets(${label} ${arg_TARGETS})
+    set_property(TEST ${arg_TESTS} APPEND PROPERTY LABELS ${label})
+    set_property(TEST ${arg_TESTS} APPEND PROPERTY FIXTURES_REQUIRED ${label}.build
+                                                                       ${DEMO_TEST_FIXTURES})
+endfunction()
+
+# add_build_fixtures(): the test <label>.build of every label, once all tests are known.
+function(add_build_fixtures)
+    get_property(labels GLOBAL PROPERTY DEMO_TEST_LABELS)
+    list(REMOVE_DUPLICATES labels)
+    foreach(label IN LISTS labels)
+        get_property(targets GLOBAL PROPERTY DEMO_BUILD_TARGETS_${label})
+        list(REMOVE_DUPLICATES targets)
+        add_test(NAME ${label}.build
+                 COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --config $<CONFIG>
+                         --target ${targets})
+        set_tests_properties(${label}.build PROPERTIES LABELS ${label}
+                             FIXTURES_SETUP ${label}.build RESOURCE_LOCK build)
+    endforeach()
+endfunction()
+
+# gtest_cases(<variable> <source>...): the test cases of GoogleTest sources as this build
+# compiles them, as GoogleTest names them (Suite.Case), or as its filter for parameterised ones.
+# A case is written TEST, TEST_F or TEST_P(Suite, Case) on one line; a case between
+# `#ifdef _WIN32` (or `#ifndef _WIN32`) and its `#endif` counts for that system alone, and every
+# other condition is taken as met. A case line that cannot be read stops the configuration, so
+# that no case is left out unseen.
+function(gtest_cases variable)
+    set(cases "")
+    foreach(source IN LISTS ARGN)
+        get_filename_component(source ${source} ABSOLUTE)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+        file(STRINGS ${source} lines REGEX "^ *(#|TEST)")
+        set(conditions "")  # one of met, unmet or assumed for every open #if
+        foreach(line IN LISTS lines)
+            if(line MATCHES "^ *# *if(n?)def +_WIN32( |$)")
+                set(negated "${CMAKE_MATCH_1}")
+                if((WIN32 AND negated STREQUAL "") OR (NOT WIN32 AND negated STREQUAL "n"))
+                    list(APPEND conditions met)
+                else()
+                    list(APPEND conditions unmet)
+                endif()
+            elseif(line MATCHES "^ *# *if")
+                list(APPEND conditions assumed)
+            elseif(line MATCHES "^ *# *elif")
+                list(POP_BACK conditions)
+                list(APPEND conditions assumed)
+            elseif(line MATCHES "^ *# *else")
+                list(POP_BACK conditions condition)
+                if(condition STREQUAL "met")
+                    list(APPEND conditions unmet)
+                elseif(condition STREQUAL "unmet")
+                    list(APPEND conditions met)
+                else()
+                    list(APPEND conditions assumed)
+                endif()
+            elseif(line MATCHES "^ *# *endif")
+                list(POP_BACK conditions)
+            elseif(line MATCHES "^TEST")
+                if("unmet" IN_LIST conditions)
+                    continue()
+                endif()
+                if(NOT line MATCHES "^TEST(_F|_P)? *\\( *([A-Za-z_0-9]+) *, *([A-Za-z_0-9]+) *\\)")
+                    message(FATAL_ERROR "${source}: a test case this build cannot name: ${line}\n"
+                                        "Write it TEST(Suite, Case) on one line.")
+                endif()
+                if(CMAKE_MATCH_1 STREQUAL "_P")
+                    list(APPEND cases "*/${CMAKE_MATCH_2}.${CMAKE_MATCH_3}/*")
+                else()
+                    list(APPEND cases "${CMAKE_MATCH_2}.${CMAKE_MATCH_3}")
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+    set(${variable} ${cases} PARENT_SCOPE)
+endfunction()
+
+# add_gtest_cases(<label> <target> <prefix>): one test for each test case of the GoogleTest
+# program <target>, named <prefix><Suite>.<Case>. The cases are read from its sources when the
+# build is configured, so they are known before the program is built (its label's build fixture
+# builds it); a change to those sources configures the build again at its next run. A case that
+# the program does not have (a name the reading got wrong) fails: it would run nothing.
+function(add_gtest_cases label target prefix)
+    get_target_property(sources ${target} SOURCES)
+    gtest_cases(cases ${sources})
+    set(tests "")
+    foreach(case IN LISTS cases)
+        string(REPLACE "*/" "" name "${case}")
+        string(REPLACE "/*" "" name "${name}")
+        string(REGEX REPLACE "(^|\\.)DISABLED_" "\\1" name "${prefix}${name}")
+        add_test(NAME ${name} COMMAND ${target} --gtest_filter=${case})
+        if(case MATCHES "(^|\\.)DISABLED_")
+            set_tests_properties(${name} PROPERTIES DISABLED TRUE)
+        endif()
+        list(APPEND tests ${name})
+    endforeach()
+    set_tests_properties(${tests} PROPERTIES FAIL_REGULAR_EXPRESSION "\\] 0 tests from 0 test")
+    demo_tests(${label} TARGETS ${target} TESTS ${tests})
+endfunction()
