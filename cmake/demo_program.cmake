@@ -9,7 +9,7 @@ function(demo_program name)
     set_property(GLOBAL APPEND PROPERTY DEMO_PROGRAMS ${name})
     # The guides show sessions on Linux, down to byte counts and permission bits; the Windows
     # build checks the same transcripts, with its own line ends, in the end-to-end tests.
-    if(DEMOS_TESTS AND NOT WIN32)
+    if(DEMOS_TESTS AND DEMO_GUIDE_SESSIONS)
         add_guide_test(${name})
     endif()
 endfunction()

@@ -4,29 +4,15 @@
 // happens at the descriptor: while a cout_capture lives, descriptor 1 is a temporary file.
 #pragma once
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 
 #include <platform/iostream.h>
 
-namespace demo_testing {
+#include "test_system.h"
 
-// Reading at an offset: the system's own call, or on Windows a seek and a read (the runtime of
-// mingw-w64 has the other POSIX names).
-inline long read_at(int fd, char* buffer, unsigned length, long long offset) {
-#ifdef _WIN32
-    return ::_lseeki64(fd, offset, SEEK_SET) == offset ? ::_read(fd, buffer, length) : -1;
-#else
-    return static_cast<long>(::pread(fd, buffer, length, static_cast<off_t>(offset)));
-#endif
-}
+namespace demo_testing {
 
 class cout_capture {
 public:
@@ -36,8 +22,8 @@ public:
         }
         std::fflush(stdout);  // the test framework's own output stays where it was going
         platform::cout.flush();
-        saved_ = ::dup(STDOUT_FILENO);
-        if (saved_ < 0 || ::dup2(::fileno(file_), STDOUT_FILENO) < 0) {
+        saved_ = platform::testing::dup_fd(1);
+        if (saved_ < 0 || platform::testing::dup2_fd(::fileno(file_), 1) < 0) {
             throw std::runtime_error("cout_capture: cannot redirect descriptor 1");
         }
     }
@@ -45,8 +31,8 @@ public:
     cout_capture& operator=(const cout_capture&) = delete;
     ~cout_capture() {
         platform::cout.flush();
-        ::dup2(saved_, STDOUT_FILENO);
-        ::close(saved_);
+        platform::testing::dup2_fd(saved_, 1);
+        platform::testing::close_fd(saved_);
         std::fclose(file_);
     }
 
@@ -58,11 +44,14 @@ public:
         std::string written;
         char chunk[512];
         long count;
-        while ((count = read_at(::fileno(file_), chunk, sizeof chunk,
-                                static_cast<long long>(written.size()))) > 0) {
+        while ((count = platform::testing::read_at_fd(
+                    ::fileno(file_), chunk, sizeof chunk,
+                    static_cast<long long>(written.size()))) > 0) {
             written.append(chunk, static_cast<std::size_t>(count));
         }
-#ifdef _WIN32
+        if (!platform::testing::crlf_line_ends) {
+            return written;
+        }
         std::string lines;
         for (std::size_t i = 0; i < written.size(); ++i) {
             if (!(written[i] == '\r' && i + 1 < written.size() && written[i + 1] == '\n')) {
@@ -70,9 +59,6 @@ public:
             }
         }
         return lines;
-#else
-        return written;
-#endif
     }
 
 private:

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/iostream.h"
+#include "platform/textbuf.h"
 #include "system_io.h"
 
 namespace platform {
@@ -42,12 +43,13 @@ char* append(char* to, const char* end, std::string_view text) {
 void report_system_error(const char* subject, int error) {
     cout.rdbuf()->sync();  // the transcript so far comes before the message
 
-    // One line, written at once: "name: subject: reason", then the line end. The reason and the
-    // line end always arrive; a long program name is what gets shortened.
-    char line[1024];
+    // One line, written at once: "name: subject: reason", then the line end, which the buffer
+    // writes out as the system's text files end a line. The reason and the line end always
+    // arrive; a long program name is what gets shortened. Room is kept for a line end that
+    // goes out as two bytes.
+    char line[1023];
     char* const end = line + sizeof line;
-    const std::string_view line_end = textbuf::system_crlf_line_ends ? "\r\n" : "\n";
-    const std::string_view tail[] = {": ", subject, ": ", describe(error), line_end};
+    const std::string_view tail[] = {": ", subject, ": ", describe(error), "\n"};
     std::size_t tail_length = 0;
     for (std::string_view part : tail) {
         tail_length += part.size();
@@ -59,7 +61,10 @@ void report_system_error(const char* subject, int error) {
     for (std::string_view part : tail) {
         next = append(next, end, part);
     }
-    system_io::write_all(system_io::standard_error, line, static_cast<std::size_t>(next - line));
+    textbuf::cell storage[sizeof line];
+    textbuf message(system_io::standard_error, storage, sizeof storage);
+    message.write(line, static_cast<std::size_t>(next - line));
+    message.sync();
 }
 
 }  // namespace platform

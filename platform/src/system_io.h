@@ -1,9 +1,10 @@
-// What the shared rules need from the system: reading, writing and moving on a descriptor,
-// telling a terminal apart, the system's words for a failure, and the program's name.
+// The first of the seams between the shared rules and a system's half (posix/, windows/):
+// reading, writing and moving on a descriptor, telling a terminal apart, the system's words for
+// a failure, the program's name, and the facts of the system's text files. A half answers and
+// acts; what the answers mean is decided in the shared code.
 //
-// Each system has one implementation (posix/, windows/). An error is the system's own error
-// number, always positive; the functions that can fail return it (or its negation beside a
-// count), so that no caller reads a global error variable.
+// An error is the system's own error number, always positive; the functions that can fail
+// return it (or its negation beside a count), so that no caller reads a global error variable.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +15,17 @@ inline constexpr int standard_input = 0;
 inline constexpr int standard_output = 1;
 inline constexpr int standard_error = 2;
 
-// Writes all bytes, retrying after interruptions and short writes; returns 0 or the error.
-int write_all(int fd, const void* bytes, std::size_t length) noexcept;
+// Whether the system stores the end of a line in a text file as a carriage return and a line
+// feed (true), or as a line feed alone.
+extern const bool crlf_line_ends;
+
+// The system's error number for a device that has no room left.
+extern const int device_full;
+
+// Writes some of the bytes, at least one unless length is 0, retrying after interruptions and
+// waiting while a descriptor left non-blocking has no room; returns the count, which may be 0
+// for a device that takes nothing, or -error.
+long write_some(int fd, const void* bytes, std::size_t length) noexcept;
 
 // Reads at most capacity bytes; returns the count (0 at the end of the input), or -error.
 long read_some(int fd, void* buffer, std::size_t capacity) noexcept;

@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "platform/system_error.h"
+#include "platform/reason.h"
 #include "system_io.h"
+#include "write_all.h"
 
 namespace platform {
 
@@ -187,15 +188,20 @@ bool textbuf::sync() {
     if (write_error_ != 0) {
         return false;
     }
-    return crlf_line_ends_ ? write_crlf(base_, pending) : write_out(base_, pending);
+    return writes_crlf() ? write_crlf(base_, pending) : write_out(base_, pending);
 }
 
 bool textbuf::write_direct(const char* bytes, std::size_t length) {
     return sync() && write_out(reinterpret_cast<const cell*>(bytes), length);
 }
 
+bool textbuf::writes_crlf() const noexcept {
+    return line_ends_ == line_ends::system ? system_io::crlf_line_ends
+                                           : line_ends_ == line_ends::crlf;
+}
+
 bool textbuf::write_out(const cell* bytes, std::size_t length) {
-    return record_write(system_io::write_all(fd_, bytes, length));
+    return record_write(write_all(fd_, bytes, length));
 }
 
 // Writes each line feed as a carriage return and a line feed, through a block of twice the

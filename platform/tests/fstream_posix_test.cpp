@@ -1,6 +1,5 @@
 // The file stream on POSIX: the permission bits of a created file, descriptors and their
-// inheritance, the refusal of what is no ordinary file, and every failure named by the
-// system's reason.
+// inheritance, a FIFO refused without waiting, and every failure named by the system's reason.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -94,13 +93,13 @@ TEST_F(FileStream, AFailedOpenIsBadAndLeavesTheFile) {
     file.open(path().c_str(), ios::in | ios::out);
     EXPECT_FALSE(file.is_open());
     EXPECT_EQ(state_of(file), "bad");
-    EXPECT_EQ(file.error(), EISDIR);
+    EXPECT_EQ(file.error(), reason::directory);
     file.put('x');
     EXPECT_FALSE(file.seekg(0));
     char ch = '?';
     EXPECT_FALSE(file.get(ch));
     EXPECT_EQ(ch, '?');
-    EXPECT_EQ(file.error(), EISDIR);
+    EXPECT_EQ(file.error(), reason::directory);
 
     fstream reader;
     reader.open(path("MISSING").c_str(), ios::in);
@@ -156,52 +155,16 @@ TEST_F(FileStream, AFailedReadEndsTheTextWithItsReason) {
     EXPECT_EQ(file.error(), EIO) << "closing keeps the reason";
 }
 
-// Only an ordinary file of that name is opened; anything else is refused before a byte is
-// read or written, and left as it was.
-TEST_F(FileStream, RefusesWhatIsNotAnOrdinaryFile) {
-    struct refusal {
-        const char* what;
-        void (*make)(const std::string& path);
-        int reason;
-    };
-    const refusal cases[] = {
-        {"a folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); }, EISDIR},
-        {"a FIFO", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); },
-         reason::not_regular_file},
-        {"a link to a file", [](const std::string& p) { ::symlink("/etc/passwd", p.c_str()); },
-         reason::symbolic_link},
-        {"a link to nothing", [](const std::string& p) { ::symlink("MISSING", p.c_str()); },
-         reason::symbolic_link},
-        {"a link to a device", [](const std::string& p) { ::symlink("/dev/null", p.c_str()); },
-         reason::symbolic_link},
-    };
-    for (const refusal& c : cases) {
-        SCOPED_TRACE(c.what);
-        ::unlink(path().c_str());
-        ::rmdir(path().c_str());
-        c.make(path());
-        fstream file;
-        file.open(path().c_str(), ios::in | ios::out);
-        EXPECT_FALSE(file.is_open());
-        EXPECT_EQ(state_of(file), "bad");
-        EXPECT_EQ(file.error(), c.reason);
-    }
-    EXPECT_EQ(::access(path("MISSING").c_str(), F_OK), -1) << "a dangling link creates nothing";
-}
-
-TEST_F(FileStream, RefusesStandardOutputsOwnFile) {
-    make_file("old");
-    const int saved = ::dup(STDOUT_FILENO);
-    const int output = ::open(path().c_str(), O_WRONLY | O_APPEND);
-    ::dup2(output, STDOUT_FILENO);
-    ::close(output);
+// A FIFO is refused at once, without waiting for a writer, and left as it was.
+TEST_F(FileStream, RefusesAFifoWithoutWaitingForAWriter) {
+    ASSERT_EQ(::mkfifo(path().c_str(), 0644), 0);
     fstream file;
     file.open(path().c_str(), ios::in | ios::out);
-    ::dup2(saved, STDOUT_FILENO);
-    ::close(saved);
     EXPECT_FALSE(file.is_open());
-    EXPECT_EQ(file.error(), reason::same_as_output);
-    EXPECT_EQ(file_bytes(), "old");
+    EXPECT_EQ(file.error(), reason::not_regular_file);
+    struct stat status {};
+    ASSERT_EQ(::lstat(path().c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 // The file stream on every system: a word stored over the start of a file and the whole text
 // read back by the text rules, one position for both directions, and the one position a
-// text stream can name.
+// text stream can name; and what may not be opened at all, refused before a byte is read or
+// written, with the platform's own reason.
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <gtest/gtest.h>
 #include <platform/fstream.h>
+#include <platform/system_error.h>
 
 #include "file_stream_fixture.h"
+#include "test_system.h"
 
 namespace platform::testing {
 namespace {
@@ -66,6 +72,80 @@ TEST_F(FileStream, SeeksOnlyToTheStart) {
     fstream file;
     file.open(path().c_str(), ios::in | ios::out);
     EXPECT_FALSE(file.seekg(1));
+}
+
+// Only an ordinary file is opened; anything else is refused and left as it was.
+TEST_F(FileStream, RefusesWhatIsNotAnOrdinaryFile) {
+    struct refusal {
+        const char* what;
+        std::string name;
+        int reason;
+        const char* words;
+    };
+    std::filesystem::create_directory(path("folder"));
+    const refusal cases[] = {
+        {"a folder", path("folder"), reason::directory, "Is a directory"},
+        {"the null device", null_device, reason::not_regular_file, "Not a regular file"},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        fstream file;
+        file.open(c.name.c_str(), ios::in | ios::out);
+        EXPECT_FALSE(file.is_open());
+        EXPECT_EQ(state_of(file), "bad");
+        EXPECT_EQ(file.error(), c.reason);
+        EXPECT_STREQ(describe(file.error()), c.words);
+    }
+}
+
+// A link is refused whatever it leads to, and nothing it leads to is created or changed.
+TEST_F(FileStream, RefusesEveryLink) {
+    make_file("secret");
+    struct link {
+        const char* what;
+        std::filesystem::path target;
+    };
+    const link cases[] = {
+        {"a link to a file", path()},
+        {"a link to nothing", path("MISSING")},
+        {"a link to a device", null_device},
+    };
+    for (const link& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path name = path("link");
+        std::error_code error;
+        std::filesystem::remove(name, error);
+        std::filesystem::create_symlink(c.target, name, error);
+        if (error || !std::filesystem::is_symlink(std::filesystem::symlink_status(name))) {
+            GTEST_SKIP() << "no symbolic link can be made here (wine 8 reports success and makes "
+                            "none; Windows needs the right to, or developer mode)";
+        }
+        fstream file;
+        file.open(name.string().c_str(), ios::in | ios::out);
+        EXPECT_FALSE(file.is_open());
+        EXPECT_EQ(file.error(), reason::symbolic_link);
+        EXPECT_STREQ(describe(file.error()), "Is a symbolic link");
+    }
+    EXPECT_EQ(file_bytes(), "secret");
+    EXPECT_FALSE(std::filesystem::exists(path("MISSING"))) << "a dangling link creates nothing";
+}
+
+TEST_F(FileStream, RefusesStandardOutputsOwnFile) {
+    make_file("old");
+    std::fflush(stdout);
+    const int saved = dup_fd(1);
+    std::FILE* output = std::fopen(path().c_str(), "ab");
+    ASSERT_NE(output, nullptr);
+    dup2_fd(::fileno(output), 1);
+    std::fclose(output);
+    fstream file;
+    file.open(path().c_str(), ios::in | ios::out);
+    dup2_fd(saved, 1);
+    close_fd(saved);
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(file.error(), reason::same_as_output);
+    EXPECT_STREQ(describe(file.error()), "input file is output file");
+    EXPECT_EQ(file_bytes(), "old");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The file stream on Windows: opening without harm to existing files, a created file for its
-// owner alone, and the refusals of what is no ordinary disk file.
+// owner alone, and handles that no program the process starts inherits.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -141,60 +141,6 @@ TEST_F(FileStream, NeverTakesAStandardDescriptorNorAnInheritableHandle) {
     }
     EXPECT_GE(taken, 3);
     EXPECT_EQ(flags & HANDLE_FLAG_INHERIT, 0U);
-}
-
-TEST_F(FileStream, RefusesWhatIsNotAnOrdinaryDiskFile) {
-    struct refusal {
-        const char* what;
-        std::string name;
-        int reason;
-        const char* words;
-    };
-    ASSERT_NE(::CreateDirectoryA(path().c_str(), nullptr), 0);
-    const refusal cases[] = {
-        {"a folder", path(), reason::directory, "Is a directory"},
-        {"the null device", "NUL", reason::not_regular_file, "Not a regular file"},
-    };
-    for (const refusal& c : cases) {
-        SCOPED_TRACE(c.what);
-        fstream file;
-        file.open(c.name.c_str(), ios::in | ios::out);
-        EXPECT_FALSE(file.is_open());
-        EXPECT_EQ(state_of(file), "bad");
-        EXPECT_EQ(file.error(), c.reason);
-        EXPECT_STREQ(describe(file.error()), c.words);
-    }
-}
-
-TEST_F(FileStream, RefusesALinkToAFile) {
-    make_file("secret");
-    const bool made = ::CreateSymbolicLinkA(path("MISSING").c_str(), path().c_str(), 0) != 0;
-    const DWORD attributes = ::GetFileAttributesA(path("MISSING").c_str());
-    if (!made || attributes == INVALID_FILE_ATTRIBUTES ||
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-        GTEST_SKIP() << "no symbolic link can be made here (wine 8 reports success and makes "
-                        "none; Windows needs the right to, or developer mode)";
-    }
-    fstream file;
-    file.open(path("MISSING").c_str(), ios::in | ios::out);
-    EXPECT_EQ(file.error(), reason::symbolic_link);
-    EXPECT_EQ(file_bytes(), "secret");
-}
-
-TEST_F(FileStream, RefusesStandardOutputsOwnFile) {
-    make_file("old");
-    const int saved = ::_dup(1);
-    const int output = ::_open(path().c_str(), _O_WRONLY | _O_APPEND | _O_BINARY);
-    ASSERT_GE(output, 0);
-    ::_dup2(output, 1);
-    ::_close(output);
-    fstream file;
-    file.open(path().c_str(), ios::in | ios::out);
-    ::_dup2(saved, 1);
-    ::_close(saved);
-    EXPECT_FALSE(file.is_open());
-    EXPECT_EQ(file.error(), reason::same_as_output);
-    EXPECT_EQ(file_bytes(), "old");
 }
 
 TEST_F(FileStream, ReadingAloneCreatesNothing) {

@@ -7,13 +7,6 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include "platform/system_error.h"
 #include "scratch_io.h"
 
@@ -86,26 +79,6 @@ TEST(Output, IsCollectedUntilTheBufferIsFull) {
     EXPECT_TRUE(buffer.sync());
     EXPECT_EQ(file.content(), std::string(512, 'x') + "y");
 }
-
-#ifndef _WIN32  // a pseudo-terminal
-TEST(Output, ATerminalGetsTextAtTheEndOfEachOperation) {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(slave, 0);
-    textbuf::cell storage[512];
-    textbuf buffer(slave, storage, sizeof storage);
-    buffer.write("hi", 2);
-    buffer.operation_done();
-    char received[8] = {};
-    EXPECT_EQ(::read(master, received, sizeof received), 2);
-    EXPECT_STREQ(received, "hi");
-    ::close(slave);
-    ::close(master);
-}
-#endif
 
 // Where a line ends in a carriage return and a line feed, the buffer still holds and counts
 // the characters as the program wrote them: the expansion happens as a block goes out.
@@ -204,50 +177,6 @@ TEST(Tie, PendingOutputIsWrittenBeforeInputIsRead) {
     EXPECT_EQ(input.take(), '1');
     EXPECT_EQ(prompt_file.content(), "prompt");
 }
-
-#ifndef _WIN32  // /dev/full, and a read of a folder
-TEST(Failures, AFailedWriteIsKeptAndTheRestDropped) {
-    const int full = ::open("/dev/full", O_WRONLY);
-    ASSERT_GE(full, 0);
-    textbuf::cell storage[4];
-    textbuf buffer(full, storage, sizeof storage);
-    buffer.write("abc", 3);
-    EXPECT_FALSE(buffer.sync());
-    EXPECT_EQ(buffer.write_error(), ENOSPC);
-    EXPECT_FALSE(buffer.write_direct("d", 1));
-    EXPECT_FALSE(buffer.sync());
-    ::close(full);
-}
-
-TEST(Failures, AFailedReadIsTheEndAndIsRemembered) {
-    const int directory = ::open("/", O_RDONLY);
-    ASSERT_GE(directory, 0);
-    textbuf::cell storage[16];
-    textbuf buffer(directory, storage, sizeof storage);
-    EXPECT_EQ(buffer.take(), textbuf::end_of_input);
-    EXPECT_EQ(buffer.read_error(), EISDIR);
-    ::close(directory);
-}
-#endif
-
-#ifdef _WIN32
-// A pipe whose reader has gone is the system's own failure, in the system's own words.
-TEST(Failures, AWriteToAClosedPipeIsABrokenPipe) {
-    int ends[2];
-    ASSERT_EQ(testing::make_pipe(ends), 0);
-    close_fd(ends[0]);
-    textbuf::cell storage[16];
-    textbuf buffer(ends[1], storage, sizeof storage);
-    buffer.write("abc", 3);
-    EXPECT_FALSE(buffer.sync());
-    EXPECT_TRUE(buffer.write_error() == ERROR_NO_DATA || buffer.write_error() == ERROR_BROKEN_PIPE)
-        << buffer.write_error();
-    const std::string words = describe(buffer.write_error());
-    EXPECT_NE(words.find("ipe"), std::string::npos) << words;
-    EXPECT_NE(words.back(), '.');
-    close_fd(ends[1]);
-}
-#endif
 
 }  // namespace
 }  // namespace platform

@@ -23,15 +23,6 @@ class textbuf {
 public:
     static constexpr int end_of_input = -1;
 
-    // How the system stores the end of a line in a text file: a carriage return and a line
-    // feed, or a line feed alone. Reading accepts both either way, since carriage returns are
-    // dropped.
-#ifdef _WIN32
-    static constexpr bool system_crlf_line_ends = true;
-#else
-    static constexpr bool system_crlf_line_ends = false;
-#endif
-
     // The storage holds bytes of this type, which unlike char cannot alias the buffer's own
     // positions: storing a character then does not force the per-character paths to load
     // every position again from memory.
@@ -126,14 +117,15 @@ public:
     }
     void attach(int fd) noexcept;
 
-    // Whether each line feed is written out as a carriage return and a line feed: the
-    // system's own text rule unless set otherwise.
+    // Whether each line feed is written out as a carriage return and a line feed. Unless set
+    // otherwise, the system's own text rule: how it stores the end of a line in a text file.
+    // Reading accepts both either way, since carriage returns are dropped.
     void set_crlf_line_ends(bool crlf) noexcept {
-        crlf_line_ends_ = crlf;
+        line_ends_ = crlf ? line_ends::crlf : line_ends::lf;
     }
 
-    // The system's reason (an errno value) for the first failed read, and for the first failed
-    // write; 0 while nothing failed.
+    // The reason (an error value, system_error.h) for the first failed read, and for the first
+    // failed write; 0 while nothing failed.
     int read_error() const noexcept {
         return read_error_;
     }
@@ -143,6 +135,7 @@ public:
 
 private:
     enum class direction : unsigned char { idle, reading, writing };
+    enum class line_ends : unsigned char { system, lf, crlf };
 
     static int as_int(cell c) noexcept {
         return c;
@@ -160,6 +153,7 @@ private:
     void stop_writing();
     bool write_out(const cell* bytes, std::size_t length);
     bool write_crlf(const cell* bytes, std::size_t length);
+    bool writes_crlf() const noexcept;
     bool record_write(int error);
     void note_read_error(int error);
 
@@ -170,7 +164,7 @@ private:
     direction direction_ = direction::idle;
     bool write_through_ = false;
     bool mode_known_ = false;
-    bool crlf_line_ends_ = system_crlf_line_ends;
+    line_ends line_ends_ = line_ends::system;
     int read_error_ = 0;
     int write_error_ = 0;
 

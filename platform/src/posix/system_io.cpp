@@ -1,3 +1,5 @@
+// The system interface on POSIX: the calls themselves, retried where a signal or a descriptor
+// left non-blocking interrupts them.
 #include "system_io.h"
 
 #include <poll.h>
@@ -31,23 +33,19 @@ bool is_try_again(int error) {
 
 }  // namespace
 
-int write_all(int fd, const void* bytes, std::size_t length) noexcept {
-    const auto* next = static_cast<const unsigned char*>(bytes);
-    while (length > 0) {
-        const ssize_t written = ::write(fd, next, length);
-        if (written < 0) {
-            if (errno == EINTR || (is_try_again(errno) && wait_until_ready(fd, POLLOUT))) {
-                continue;
-            }
-            return errno;
+const bool crlf_line_ends = false;
+const int device_full = ENOSPC;
+
+long write_some(int fd, const void* bytes, std::size_t length) noexcept {
+    for (;;) {
+        const ssize_t written = ::write(fd, bytes, length);
+        if (written >= 0) {
+            return written;
         }
-        if (written == 0) {
-            return ENOSPC;  // a device that takes nothing would make the loop spin for ever
+        if (errno != EINTR && !(is_try_again(errno) && wait_until_ready(fd, POLLOUT))) {
+            return -errno;
         }
-        next += written;
-        length -= static_cast<std::size_t>(written);
     }
-    return 0;
 }
 
 long read_some(int fd, void* buffer, std::size_t capacity) noexcept {

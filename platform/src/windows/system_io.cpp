@@ -67,24 +67,19 @@ bool is_end_of_pipe(DWORD error) {
 
 }  // namespace
 
-int write_all(int fd, const void* bytes, std::size_t length) noexcept {
+const bool crlf_line_ends = true;
+const int device_full = ERROR_DISK_FULL;
+
+long write_some(int fd, const void* bytes, std::size_t length) noexcept {
     const HANDLE handle = handle_of(fd);
     if (handle == INVALID_HANDLE_VALUE) {
-        return ERROR_INVALID_HANDLE;
+        return -ERROR_INVALID_HANDLE;
     }
-    const auto* next = static_cast<const unsigned char*>(bytes);
-    while (length > 0) {
-        DWORD written = 0;
-        if (::WriteFile(handle, next, transfer_size(length), &written, nullptr) == 0) {
-            return last_error();
-        }
-        if (written == 0) {
-            return ERROR_DISK_FULL;  // a device that takes nothing would make the loop spin
-        }
-        next += written;
-        length -= written;
+    DWORD written = 0;
+    if (::WriteFile(handle, bytes, transfer_size(length), &written, nullptr) == 0) {
+        return -last_error();
     }
-    return 0;
+    return static_cast<long>(written);
 }
 
 long read_some(int fd, void* buffer, std::size_t capacity) noexcept {

@@ -1,17 +1,21 @@
+// Key mode on a POSIX terminal: the terminal's settings without echo, line editing and the
+// signal keys, with handlers that restore them when a signal ends or stops the program during
+// the wait; a key's first byte, then its further bytes as they come within a window.
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "console_system.h"
+#include "system_console.h"
 #include "system_io.h"
 
-namespace platform::console_system {
+namespace platform::system_console {
 
 namespace {
 
-constexpr int terminal = STDIN_FILENO;
+// The terminal in key mode, for the signal handlers too.
+int terminal = STDIN_FILENO;
 constexpr unsigned char escape = 0x1b;
 
 // --- The terminal's settings ----------------------------------------------------------------
@@ -107,53 +111,49 @@ extern "C" void on_continue(int) {
     errno = saved_errno;
 }
 
-// Installs the handlers for the wait and puts the previous ones back afterwards. A signal that
-// the program was started to ignore, or that it handles itself, is left as it was.
-class signal_guard {
-public:
-    signal_guard() {
-        for (const int signal_number : ending_signals) {
-            take_over(signal_number, restore_and_end, once);
-        }
-#ifdef SIGRTMIN  // the real-time signals, which macOS lacks
-        for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
-            take_over(signal_number, restore_and_end, once);
-        }
-#endif
-        for (const int signal_number : stopping_signals) {
-            take_over(signal_number, restore_and_stop, SA_RESTART);
-        }
-        take_over(SIGCONT, on_continue, SA_RESTART);
-    }
-    signal_guard(const signal_guard&) = delete;
-    signal_guard& operator=(const signal_guard&) = delete;
-    ~signal_guard() {
-        for (int i = 0; i < taken_; ++i) {
-            ::sigaction(previous_[i].number, &previous_[i].action, nullptr);
-        }
-    }
-
-private:
-    struct previous_action {
-        int number;
-        struct sigaction action;
-    };
-
-    void take_over(int signal_number, void (*handler)(int), int flags) {
-        previous_action& previous = previous_[taken_];
-        previous.number = signal_number;
-        if (::sigaction(signal_number, nullptr, &previous.action) != 0 ||
-            previous.action.sa_handler != SIG_DFL) {
-            return;
-        }
-        set_action(signal_number, handler, flags);
-        ++taken_;
-    }
-
-    static constexpr int most_signals = 128;
-    previous_action previous_[most_signals]{};
-    int taken_ = 0;
+// The handlers for the wait, and the previous ones to put back afterwards. A signal that the
+// program was started to ignore, or that it handles itself, is left as it was.
+struct previous_action {
+    int number;
+    struct sigaction action;
 };
+constexpr int most_signals = 128;
+previous_action previous_actions[most_signals];
+int taken_over = 0;
+
+void take_over(int signal_number, void (*handler)(int), int flags) {
+    previous_action& previous = previous_actions[taken_over];
+    previous.number = signal_number;
+    if (::sigaction(signal_number, nullptr, &previous.action) != 0 ||
+        previous.action.sa_handler != SIG_DFL) {
+        return;
+    }
+    set_action(signal_number, handler, flags);
+    ++taken_over;
+}
+
+void take_over_signals() {
+    taken_over = 0;
+    for (const int signal_number : ending_signals) {
+        take_over(signal_number, restore_and_end, once);
+    }
+#ifdef SIGRTMIN  // the real-time signals, which macOS lacks
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+        take_over(signal_number, restore_and_end, once);
+    }
+#endif
+    for (const int signal_number : stopping_signals) {
+        take_over(signal_number, restore_and_stop, SA_RESTART);
+    }
+    take_over(SIGCONT, on_continue, SA_RESTART);
+}
+
+void give_back_signals() {
+    for (int i = 0; i < taken_over; ++i) {
+        ::sigaction(previous_actions[i].number, &previous_actions[i].action, nullptr);
+    }
+    taken_over = 0;
+}
 
 // --- Key mode ---------------------------------------------------------------------------------
 
@@ -173,41 +173,18 @@ termios key_mode_of(const termios& settings) {
     return raw;
 }
 
-// The terminal in key mode for the guard's lifetime, restored on every way out.
-class key_mode {
-public:
-    explicit key_mode(const termios& settings) {
-        user_settings = settings;
-        key_settings = key_mode_of(settings);
-        entered_ = apply(key_settings);
+// The user's settings again, not interrupted by a stop: they would stay half restored.
+void restore_user_settings() {
+    sigset_t stops;
+    sigset_t before;
+    sigemptyset(&stops);
+    for (const int stop : stopping_signals) {
+        sigaddset(&stops, stop);
     }
-    key_mode(const key_mode&) = delete;
-    key_mode& operator=(const key_mode&) = delete;
-    ~key_mode() {
-        // Not interrupted by a stop: the settings would stay half restored.
-        sigset_t stops;
-        sigset_t before;
-        sigemptyset(&stops);
-        for (const int stop : stopping_signals) {
-            sigaddset(&stops, stop);
-        }
-        ::sigprocmask(SIG_BLOCK, &stops, &before);
-        apply(user_settings);
-        ::sigprocmask(SIG_SETMASK, &before, nullptr);
-    }
-
-    // Whether the terminal took key mode; without it, a read would echo and wait for Enter.
-    bool entered() const { return entered_; }
-
-    // From now on a read returns what arrives within a tenth of a second, or nothing.
-    void read_with_timeout() {
-        set_timing(key_settings, 0, 1);
-        apply(key_settings);
-    }
-
-private:
-    bool entered_ = false;
-};
+    ::sigprocmask(SIG_BLOCK, &stops, &before);
+    apply(user_settings);
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+}
 
 // The bytes that belong to a key after its first one: the rest of an escape sequence, which
 // the terminal sends at once, or the continuation bytes of a UTF-8 character.
@@ -215,38 +192,64 @@ bool key_continues(unsigned char first) {
     return first == escape || first >= 0xC0;
 }
 
-void take_rest_of_key(key_mode& mode) {
-    mode.read_with_timeout();
-    char rest[32];
-    std::size_t taken = 0;
-    while (taken < sizeof rest) {
-        const long count = system_io::read_some(terminal, rest + taken, sizeof rest - taken);
-        if (count <= 0) {
-            break;
-        }
-        taken += static_cast<std::size_t>(count);
+// The bytes of one key taken so far after its first, and the most a key can have.
+constexpr std::size_t most_bytes_of_key = 32;
+std::size_t bytes_of_key = 0;
+
+// A read returns what arrives within the window, in tenths of a second, or nothing.
+void read_within(int window_ms) {
+    const auto tenths = static_cast<cc_t>((window_ms + 99) / 100);
+    if (key_settings.c_cc[VMIN] != 0 || key_settings.c_cc[VTIME] != tenths) {
+        set_timing(key_settings, 0, tenths);
+        apply(key_settings);
     }
 }
 
 }  // namespace
 
-void take_one_key() {
+bool enter_key_mode(int fd) noexcept {
     termios settings;
-    if (::tcgetattr(terminal, &settings) != 0) {
-        return;
+    if (::tcgetattr(fd, &settings) != 0) {
+        return false;
     }
+    terminal = fd;
+    user_settings = settings;
+    key_settings = key_mode_of(settings);
     // The handlers go in before the terminal changes and out after it is restored, so that no
     // signal can find it changed without a handler to restore it.
-    signal_guard guard;
-    key_mode mode(settings);
-    if (!mode.entered()) {
-        return;
+    take_over_signals();
+    if (!apply(key_settings)) {
+        restore_user_settings();
+        give_back_signals();
+        return false;
     }
-    char first = 0;
-    if (system_io::read_some(terminal, &first, 1) == 1 &&
-        key_continues(static_cast<unsigned char>(first))) {
-        take_rest_of_key(mode);
-    }
+    return true;
 }
 
-}  // namespace platform::console_system
+void leave_key_mode(int) noexcept {
+    restore_user_settings();
+    give_back_signals();
+}
+
+bool take_key_press(int fd) noexcept {
+    char first = 0;
+    bytes_of_key = 0;
+    return system_io::read_some(fd, &first, 1) == 1 &&
+           key_continues(static_cast<unsigned char>(first));
+}
+
+bool take_more_of_key(int fd, int window_ms) noexcept {
+    if (bytes_of_key >= most_bytes_of_key) {
+        return false;
+    }
+    read_within(window_ms);
+    char rest[most_bytes_of_key];
+    const long count = system_io::read_some(fd, rest, most_bytes_of_key - bytes_of_key);
+    if (count <= 0) {
+        return false;
+    }
+    bytes_of_key += static_cast<std::size_t>(count);
+    return true;
+}
+
+}  // namespace platform::system_console

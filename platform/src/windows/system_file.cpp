@@ -1,7 +1,8 @@
 // Opening a named file on Windows: one CreateFileW that opens the file or creates it, never
-// truncating it, a file it creates readable and writable by its owner alone; then the same
-// refusals as on every system, and a C runtime descriptor for the handle.
-#include "file_open.h"
+// truncating it and never following a link, a file it creates readable and writable by its
+// owner alone; a C runtime descriptor for the handle; and what kind of file a name or a handle
+// is.
+#include "system_file.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -10,14 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/system_error.h"
 #include "windows_handles.h"
 
-namespace platform::file_open {
+namespace platform::system_file {
 
 namespace {
-
-constexpr int first_free_descriptor = 3;  // above standard input, output and error
 
 constexpr DWORD owner_rights =
     FILE_GENERIC_READ | FILE_GENERIC_WRITE | DELETE | WRITE_DAC | WRITE_OWNER;
@@ -82,15 +80,21 @@ private:
     bool ready_ = false;
 };
 
-bool is_folder(const std::wstring& name) {
-    const DWORD attributes = ::GetFileAttributesW(name.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+std::wstring wide(const char* name) {
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
+    if (length <= 0) {
+        return {};
+    }
+    std::wstring text(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, name, -1, text.data(), length);
+    text.resize(static_cast<std::size_t>(length - 1));
+    return text;
 }
 
 // Whether two handles are one file: the same file identifier on the same volume. A volume
 // whose serial number the system does not tell (0, as wine gives for a handle it inherited)
 // is taken to be the same one.
-bool same_file(HANDLE a, HANDLE b) {
+bool same_disk_file(HANDLE a, HANDLE b) {
     FILE_ID_INFO first{};
     FILE_ID_INFO second{};
     if (::GetFileInformationByHandleEx(a, FileIdInfo, &first, sizeof first) == 0 ||
@@ -108,53 +112,25 @@ bool same_file(HANDLE a, HANDLE b) {
            std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) == 0;
 }
 
-// Why the open file may not be used, or 0: it must be an ordinary disk file, not a link or
-// other reparse point, and not the file that standard output writes to.
-int refusal_of(HANDLE file) {
-    if (::GetFileType(file) != FILE_TYPE_DISK) {
-        return reason::not_regular_file;
-    }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (::GetFileInformationByHandle(file, &info) == 0) {
-        return static_cast<int>(::GetLastError());
-    }
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return reason::symbolic_link;
-    }
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return reason::directory;
-    }
-    const HANDLE output = windows::handle_of(1);
-    if (output != INVALID_HANDLE_VALUE && ::GetFileType(output) == FILE_TYPE_DISK &&
-        same_file(file, output)) {
-        return reason::same_as_output;
-    }
-    return 0;
-}
-
-// Moves the descriptor above the standard ones, if it landed on one that was closed. The
-// runtime's duplicates are inheritable, so the new handle is made private again.
-int above_standard_descriptors(int fd, int& error) {
-    int lower[first_free_descriptor];
-    int count = 0;
-    while (fd >= 0 && fd < first_free_descriptor) {
-        lower[count++] = fd;
-        fd = ::_dup(fd);
-    }
-    for (int i = 0; i < count; ++i) {
-        ::_close(lower[i]);
-    }
-    if (fd < 0) {
-        error = ERROR_TOO_MANY_OPEN_FILES;
-        return -1;
-    }
-    ::SetHandleInformation(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), HANDLE_FLAG_INHERIT, 0);
-    return fd;
+bool is_disk_file(HANDLE handle) {
+    return handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_DISK;
 }
 
 }  // namespace
 
-int open(const char* name, access wanted, int /*permissions*/, int& error) noexcept {
+kind kind_of_name(const char* name) noexcept {
+    const DWORD attributes = ::GetFileAttributesW(wide(name).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return kind::unknown;
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return kind::link;
+    }
+    // Whether any other name is a device shows only once it is open.
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? kind::folder : kind::unknown;
+}
+
+int open(const char* name, access wanted, int /*permissions*/) noexcept {
     const std::wstring path = wide(name);
     DWORD rights = 0;
     int runtime_flags = _O_BINARY | _O_NOINHERIT;
@@ -175,24 +151,64 @@ int open(const char* name, access wanted, int /*permissions*/, int& error) noexc
                       security.attributes(), wanted.write ? OPEN_ALWAYS : OPEN_EXISTING,
                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        const DWORD failure = ::GetLastError();
-        // A folder cannot be opened as a file; the system says only "Access is denied".
-        error = failure == ERROR_ACCESS_DENIED && is_folder(path) ? reason::directory
-                                                                  : static_cast<int>(failure);
-        return -1;
+        return -static_cast<int>(::GetLastError());
     }
-    error = refusal_of(file);
-    if (error != 0) {
-        ::CloseHandle(file);
-        return -1;
-    }
-    int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), runtime_flags);
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), runtime_flags);
     if (fd < 0) {
-        error = ERROR_TOO_MANY_OPEN_FILES;
         ::CloseHandle(file);
-        return -1;
+        return -ERROR_TOO_MANY_OPEN_FILES;
     }
-    return above_standard_descriptors(fd, error);
+    return fd;
 }
 
-}  // namespace platform::file_open
+kind kind_of_open(int fd, int& error) noexcept {
+    error = 0;
+    const HANDLE file = windows::handle_of(fd);
+    if (!is_disk_file(file)) {
+        return kind::other;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileInformationByHandle(file, &info) == 0) {
+        error = static_cast<int>(::GetLastError());
+        return kind::unknown;
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return kind::link;
+    }
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? kind::folder
+                                                                    : kind::regular;
+}
+
+bool same_file(int fd, int other) noexcept {
+    const HANDLE one = windows::handle_of(fd);
+    const HANDLE two = windows::handle_of(other);
+    return is_disk_file(one) && is_disk_file(two) && same_disk_file(one, two);
+}
+
+// The runtime's duplicates are inheritable, so the new handle is made private again.
+int move_up(int fd, int lowest) noexcept {
+    constexpr int most_below = 16;
+    int below[most_below];
+    int count = 0;
+    while (fd >= 0 && fd < lowest && count < most_below) {
+        below[count++] = fd;
+        fd = ::_dup(fd);
+    }
+    for (int i = 0; i < count; ++i) {
+        ::_close(below[i]);
+    }
+    if (fd < 0 || fd < lowest) {
+        if (fd >= 0) {
+            ::_close(fd);
+        }
+        return -ERROR_TOO_MANY_OPEN_FILES;
+    }
+    ::SetHandleInformation(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), HANDLE_FLAG_INHERIT, 0);
+    return fd;
+}
+
+int make_blocking(int) noexcept {
+    return 0;  // a file opened here never waits on its own
+}
+
+}  // namespace platform::system_file

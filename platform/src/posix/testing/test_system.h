@@ -1,0 +1,57 @@
+// What the tests need of a POSIX system: its descriptor calls under one set of names, a file
+// that no name leads to, and the facts of its text files.
+#pragma once
+
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+#include <cstddef>
+
+namespace platform::testing {
+
+inline constexpr bool crlf_line_ends = false;
+inline constexpr const char* null_device = "/dev/null";
+
+inline long read_fd(int fd, void* buffer, std::size_t length) {
+    return static_cast<long>(::read(fd, buffer, length));
+}
+inline long write_fd(int fd, const void* bytes, std::size_t length) {
+    return static_cast<long>(::write(fd, bytes, length));
+}
+inline long long seek_fd(int fd, long long offset, int whence) {
+    return ::lseek(fd, static_cast<off_t>(offset), whence);
+}
+inline long read_at_fd(int fd, void* buffer, std::size_t length, long long offset) {
+    return static_cast<long>(::pread(fd, buffer, length, static_cast<off_t>(offset)));
+}
+inline int close_fd(int fd) {
+    return ::close(fd);
+}
+inline int dup_fd(int fd) {
+    return ::dup(fd);
+}
+inline int dup2_fd(int fd, int to) {
+    return ::dup2(fd, to);
+}
+inline int make_pipe(int ends[2]) {
+    return ::pipe(ends);
+}
+
+// A new empty file that no name leads to, open for reading and writing, or -1; it vanishes
+// when closed. On Linux it lives in memory.
+inline int nameless_file() {
+#ifdef __linux__
+    return ::memfd_create("scratch", 0);
+#else
+    char pattern[] = "/tmp/scratch-XXXXXX";
+    const int fd = ::mkstemp(pattern);
+    if (fd >= 0) {
+        ::unlink(pattern);
+    }
+    return fd;
+#endif
+}
+
+}  // namespace platform::testing

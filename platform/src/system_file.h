@@ -1,0 +1,46 @@
+// The seam for opening a named file (file_open.h decides with it): what kind of thing a name or
+// an open file is, whether two descriptors are one file, and the opening itself. A half tells
+// and does; which kinds are refused, and why, is decided in file_open.cpp.
+//
+// An error is the system's own error number, as in system_io.h.
+#pragma once
+
+namespace platform::system_file {
+
+struct access {
+    bool read;
+    bool write;  // a file opened for writing is created when absent
+};
+
+enum class kind {
+    unknown,  // nothing of that name, or nothing the system tells without opening it
+    regular,  // an ordinary file
+    folder,
+    link,   // a symbolic link or another kind of redirection (a reparse point)
+    other,  // a device, a FIFO, a socket ...
+};
+
+// What name is, as the name itself shows it: without following a link and without opening it.
+kind kind_of_name(const char* name) noexcept;
+
+// Opens name without following a link at its end and without waiting for a device, not
+// inherited by programs the process starts; returns the descriptor, or -error. An existing file
+// keeps its content and its rights; when write is asked and no file of that name exists, one
+// is created, with exactly the permission bits given (where the system has them) or for its
+// owner alone.
+int open(const char* name, access wanted, int permissions) noexcept;
+
+// What kind of file the descriptor has open; error is set when the system cannot tell.
+kind kind_of_open(int fd, int& error) noexcept;
+
+// Whether two descriptors are the same file on disk.
+bool same_file(int fd, int other) noexcept;
+
+// Moves fd to a free descriptor not below lowest, closing fd; returns the new one or -error.
+int move_up(int fd, int lowest) noexcept;
+
+// Lets reads and writes on a descriptor that open returned wait as a stream expects; returns 0
+// or the error.
+int make_blocking(int fd) noexcept;
+
+}  // namespace platform::system_file
