@@ -18,10 +18,10 @@ fails a file of cases in seconds instead of once per case.
 The program under test is found through an environment variable that CTest sets, named after
 the program in capitals (SCALEVEC=/path/to/scalevec).
 
-A Windows build made on Linux runs its programs under wine: CTest sets DEMO_LAUNCHER to the
-command that starts one (cmake/wine-run.sh with the build's prefix) and DEMO_SYSTEM=windows, so
-that the same transcripts expect Windows line ends (text_out) and the system's own reasons
-(reason).
+The system the programs were built for, and what the tests need to know of it, is
+system_facts.SYSTEM: the same transcripts expect its line ends (text_out) and its own reasons
+(reason). A Windows build made on Linux runs its programs under wine: CTest sets DEMO_LAUNCHER
+to the command that starts one (cmake/wine-run.sh with the build's prefix).
 """
 
 import atexit
@@ -42,8 +42,9 @@ import tty
 import unittest
 from dataclasses import dataclass
 
-LAUNCHER = shlex.split(os.environ.get("DEMO_LAUNCHER", ""))
-WINDOWS = os.environ.get("DEMO_SYSTEM") == "windows"
+from system_facts import LAUNCHER, SYSTEM
+
+WINDOWS = SYSTEM.name == "windows"
 UNDER_WINE = WINDOWS and bool(LAUNCHER)
 
 DEFAULT_TIMEOUT = 10.0  # a whole run, megabytes of input included
@@ -51,33 +52,21 @@ DEFAULT_TIMEOUT = 10.0  # a whole run, megabytes of input included
 # a few seconds to start when it is the first.
 ANSWER_TIMEOUT = 10.0 if UNDER_WINE else 3.0
 
-# The system's words for the failures the tests provoke, by their POSIX names. Under wine they
-# are wine's words for the Windows error codes (ERROR_DISK_FULL, ERROR_INVALID_HANDLE, ...),
-# which are shorter than those of Windows itself; both come from FormatMessage.
-_WINE_REASONS = {
-    "No space left on device": "Disk full",
-    "Bad file descriptor": "Invalid handle",
-}
-
-
 def reason(posix_words, wine=None):
-    """The reason a program gives for a failure that POSIX words so; wine: what wine says
-    where its failure is another one (a closed standard input is a handle that wine cannot
-    read: "Invalid function")."""
-    if not UNDER_WINE:
-        return posix_words
-    return wine or _WINE_REASONS.get(posix_words, posix_words)
+    """The reason a program gives for a failure that POSIX words so; wine: what the program
+    says under wine where its failure is another one (a closed standard input is a handle that
+    wine cannot read: "Invalid function")."""
+    return SYSTEM.reason(posix_words, wine)
 
 
 def text_out(data):
-    """Text as a program writes it: on Windows each line feed is a carriage return and a line
-    feed."""
-    return data.replace(b"\n", b"\r\n") if WINDOWS else data
+    """Text as a program writes it, with the system's line ends."""
+    return data.replace(b"\n", SYSTEM.line_end)
 
 
 def posix_only(why):
     """Skips a test that only POSIX can check, saying why."""
-    return unittest.skipIf(WINDOWS, why)
+    return unittest.skipUnless(SYSTEM.posix, why)
 
 
 _launchers = {}
@@ -176,20 +165,11 @@ def wine_screen(raw):
     return text.replace(b"\r\r\n", b"\r\n")
 
 
-# The keys that wine's console on a terminal does not deliver as key events, whatever the
-# console's input mode: it makes Ctrl-C a console control event, ends the program on Ctrl-\
-# and drops Ctrl-Z. On Windows itself, with processed input off, they are keys.
-WINE_CANNOT_TYPE = {
-    b"\x03": "wine's console turns Ctrl-C from a terminal into a control event, never a key",
-    b"\x1c": "wine's console ends the program on Ctrl-\\ from a terminal, never a key",
-    b"\x1a": "wine's console on a terminal delivers no key event for Ctrl-Z",
-}
-
-
 def skip_if_wine_cannot_type(test, key):
-    """Skips the test, or the subtest, when wine cannot deliver key as a key."""
-    if UNDER_WINE and key in WINE_CANNOT_TYPE:
-        test.skipTest(WINE_CANNOT_TYPE[key])
+    """Skips the test, or the subtest, when the system's console cannot deliver key as a key
+    (wine's, on a terminal)."""
+    if key in SYSTEM.cannot_type:
+        test.skipTest(SYSTEM.cannot_type[key])
 
 
 def wine_cannot(why):

@@ -28,7 +28,7 @@ class Install(unittest.TestCase):
     def check_tree(self, root):
         for name in PROGRAMS:
             with self.subTest(program=name):
-                binary = os.path.join(root, "bin", name + (".exe" if demo_testing.WINDOWS else ""))
+                binary = os.path.join(root, "bin", name + demo_testing.SYSTEM.program_suffix)
                 page = os.path.join(root, "share", "man", "man1", name + ".1")
                 self.assertTrue(os.access(binary, os.X_OK), binary)
                 self.assertTrue(os.path.isfile(page), page)

@@ -12,8 +12,8 @@ import subprocess
 import time
 import unittest
 
-from demo_testing import (CLOSED, UNDER_WINE, PipeSession, assert_waits_after, fresh_folder,
-                          posix_only, program, run, text_out)
+from demo_testing import (CLOSED, SYSTEM, UNDER_WINE, PipeSession, assert_waits_after,
+                          fresh_folder, posix_only, program, run, text_out)
 from demo_testing import reason as system_reason
 
 FILEECHO = program("fileecho")
@@ -48,10 +48,8 @@ def echo_of(content):
     return text_out(content.split(b"\x1a", 1)[0].replace(b"\r", b""))
 
 
-# The bits of a TEXT the program creates. Under wine, the access list that gives the owner alone
-# reading and writing becomes Unix bits by wine's own mapping: an entry for a user of the
-# process's own token stands for the Unix owner and group both, and the group is left reading.
-CREATED_BITS = 0o640 if UNDER_WINE else 0o600
+# The bits of a TEXT the program creates (under wine, its access list as Unix bits).
+CREATED_BITS = SYSTEM.created_file_bits
 
 
 class Echo(unittest.TestCase):

@@ -80,17 +80,6 @@ private:
     bool ready_ = false;
 };
 
-std::wstring wide(const char* name) {
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, name, -1, nullptr, 0);
-    if (length <= 0) {
-        return {};
-    }
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, name, -1, text.data(), length);
-    text.resize(static_cast<std::size_t>(length - 1));
-    return text;
-}
-
 // Whether two handles are one file: the same file identifier on the same volume. A volume
 // whose serial number the system does not tell (0, as wine gives for a handle it inherited)
 // is taken to be the same one.
