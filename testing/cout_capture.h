@@ -43,10 +43,13 @@ public:
         platform::cout.flush();
         std::string written;
         char chunk[512];
-        long count;
-        while ((count = platform::testing::read_at_fd(
-                    ::fileno(file_), chunk, sizeof chunk,
-                    static_cast<long long>(written.size()))) > 0) {
+        for (;;) {
+            const auto offset = static_cast<long long>(written.size());
+            const long count =
+                platform::testing::read_at_fd(::fileno(file_), chunk, sizeof chunk, offset);
+            if (count <= 0) {
+                break;
+            }
             written.append(chunk, static_cast<std::size_t>(count));
         }
         if (!platform::testing::crlf_line_ends) {

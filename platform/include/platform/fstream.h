@@ -39,9 +39,10 @@ public:
     ~fstream() { close(); }
 
     // Opens name in mode (ios::in, ios::out, or both), at offset 0 with an empty buffer. A file
-    // opened for writing is created when absent, with the permission bits prot whatever the
-    // umask. When the file cannot be opened or created, the stream stays closed and is bad;
-    // the file is left as it was.
+    // opened for writing is created when absent: on POSIX with the permission bits prot
+    // whatever the umask; on Windows, which has no such bits, for its owner alone. When the
+    // file cannot be opened or created, the stream stays closed and is bad; the file is left as
+    // it was.
     void open(const char* name, int mode, int prot = openprot);
 
     // Writes out what the buffer holds and closes the file; error() still tells of failures,

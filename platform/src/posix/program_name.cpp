@@ -1,6 +1,5 @@
-// The program's name for its messages, the one function of the POSIX half that differs between
-// C libraries: glibc and musl keep the short name for the program, the BSDs and macOS have
-// getprogname.
+// The program's name for its messages, as the C library keeps it: glibc and musl as the short
+// name of the program, the BSDs and macOS through getprogname.
 #include <cerrno>
 #include <cstdlib>
 

@@ -164,8 +164,7 @@ kind kind_of_open(int fd, int& error) noexcept {
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         return kind::link;
     }
-    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? kind::folder
-                                                                    : kind::regular;
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? kind::folder : kind::regular;
 }
 
 bool same_file(int fd, int other) noexcept {
