@@ -10,10 +10,12 @@ namespace {
 // How many end_of_run objects are alive: one for each file that includes iostream.h.
 constinit int alive = 0;
 
-// Writes out what cout still holds and turns a failed write of standard output, or a failed
+// Writes out what clog and cout still hold and turns a failed write of standard output, or a failed
 // read of standard input, into one message each and exit status 1, the way coreutils'
 // close_stdout does for output.
 void check_the_standard_streams() {
+    clog.rdbuf()->sync();  // standard error: a failure there has nowhere to be told
+    cerr.rdbuf()->sync();
     const bool written = cout.rdbuf()->sync();
     const int write_error = cout.rdbuf()->write_error();
     const int read_error = cin.rdbuf()->read_error();

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-void fstream::open(const char* name, int mode, int prot) {
+void fstream::open(const char* name, open_mode mode, int prot) {
     if (is_open()) {
         setstate(failbit);
         return;

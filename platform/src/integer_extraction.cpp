@@ -1,6 +1,6 @@
-// Reading one integer by the console platform's rules: the base comes from the prefix, at most
-// one sign, no limit on the number of digits, and a value beyond 16 bits wraps instead of
-// failing.
+// Reading one integer by the console platform's rules: the base comes from the prefix unless
+// the base field names one, at most one sign, no limit on the number of digits, and a value
+// beyond the type's width wraps instead of failing.
 #include <cstdint>
 
 #include "platform/istream.h"
@@ -22,22 +22,33 @@ int digit_value(int c, unsigned base) {
     return value < base ? static_cast<int>(value) : -1;
 }
 
+// Folds the digits at the start of [next, end) into folded; returns where they stop. Only the
+// low bits of the number matter, so the value is folded as it grows, in an unsigned
+// accumulator of the target's width that wraps; the base is a constant so that the
+// multiplication is cheap. A function of its own, called once a block: no call inside keeps
+// the accumulator in a register that the loop pays extra for.
+template <unsigned base, class Folded>
+[[gnu::noinline]] const textbuf::cell* fold_block(const textbuf::cell* next,
+                                                  const textbuf::cell* const end, Folded& folded) {
+    Folded value = folded;
+    int digit = 0;
+    while (next < end && (digit = digit_value(*next, base)) >= 0) {
+        value = static_cast<Folded>(value * base + static_cast<unsigned>(digit));
+        ++next;
+    }
+    folded = value;
+    return next;
+}
+
 // Takes the digits of a number, the first of which is c, and leaves c at the first character
-// after them. Only the low 16 bits of the number matter, so the value is folded as it grows,
-// in a 16-bit accumulator that wraps; the base is a constant so that the multiplication is
-// cheap. The digits are scanned straight from the buffer, a block at a time, which keeps the
-// position out of memory on this per-character path.
-template <unsigned base>
-std::uint16_t fold_digits(textbuf& buffer, int& c) {
-    std::uint16_t folded = 0;
+// after them. The digits are scanned straight from the buffer, a block at a time, which keeps
+// the position out of memory on this per-character path.
+template <unsigned base, class Folded>
+Folded fold_digits(textbuf& buffer, int& c) {
+    Folded folded = 0;
     for (;;) {
-        const textbuf::cell* next = buffer.unread();
         const textbuf::cell* const end = buffer.unread_end();
-        int digit = 0;
-        while (next < end && (digit = digit_value(*next, base)) >= 0) {
-            folded = static_cast<std::uint16_t>(folded * base + static_cast<unsigned>(digit));
-            ++next;
-        }
+        const textbuf::cell* const next = fold_block<base>(buffer.unread(), end, folded);
         buffer.take_up_to(next);
         c = buffer.peek();  // the next block, when this one ended in digits
         if (next < end || digit_value(c, base) < 0) {
@@ -50,49 +61,71 @@ bool is_octal_digit(int c) {
     return c >= '0' && c <= '7';
 }
 
-}  // namespace
-
-istream& istream::operator>>(int16& value) {
-    if (!may_read(read_kind::extraction) || !skip_white_space()) {
-        return *this;
-    }
-
+// The sign, the prefix and the digits of one integer, after the white space; false when the
+// extraction failed. A lone zero is the number 0, the character after it left unread.
+template <class Folded>
+bool scan(textbuf& buffer, ios::fmtflags base_field, ios& stream, Folded& value) {
     bool negative = false;
-    int c = buffer_->peek();
+    int c = buffer.peek();
     if (c == '+' || c == '-') {
         negative = c == '-';
-        c = buffer_->next();
+        c = buffer.next();
     }
 
-    unsigned base = 10;
-    if (c == '0') {
-        c = buffer_->next();
-        if (c == 'x' || c == 'X') {
+    unsigned base = base_field == ios::oct ? 8 : base_field == ios::hex ? 16 : 10;
+    if (c == '0' && base_field != ios::dec) {
+        c = buffer.next();
+        if ((c == 'x' || c == 'X') && base != 8) {
             base = 16;
-            c = buffer_->next();
-        } else if (is_octal_digit(c)) {
+            c = buffer.next();
+        } else if (is_octal_digit(c) && base != 16) {
             base = 8;
-        } else {
-            // A lone zero: the character after it belongs to whatever is read next.
+        } else if (digit_value(c, base) < 0 || base == 10) {
             value = 0;
             if (c == end_of_input) {
-                setstate(eofbit);
+                stream.setstate(ios::eofbit);
             }
-            return *this;
+            return true;
         }
     }
 
     if (digit_value(c, base) < 0) {
-        setstate(c == end_of_input ? eofbit | failbit : failbit);
-        return *this;
+        stream.setstate(c == end_of_input ? ios::eofbit | ios::failbit : ios::failbit);
+        return false;
     }
-    const std::uint16_t folded = base == 10   ? fold_digits<10>(*buffer_, c)
-                                 : base == 16 ? fold_digits<16>(*buffer_, c)
-                                              : fold_digits<8>(*buffer_, c);
+    const Folded folded = base == 10   ? fold_digits<10, Folded>(buffer, c)
+                          : base == 16 ? fold_digits<16, Folded>(buffer, c)
+                                       : fold_digits<8, Folded>(buffer, c);
     if (c == end_of_input) {
-        setstate(eofbit);
+        stream.setstate(ios::eofbit);
     }
-    value = negative ? int16(0u - folded) : int16(folded);
+    value = negative ? static_cast<Folded>(0u - folded) : folded;
+    return true;
+}
+
+}  // namespace
+
+istream& istream::operator>>(int16& value) {
+    std::uint16_t folded = 0;
+    if (start_extraction() && scan(*buffer_, flags() & basefield, *this, folded)) {
+        value = int16(folded);
+    }
+    return *this;
+}
+
+bool istream::scan_integer(unsigned long long& value) {
+    return start_extraction() && scan(*buffer_, flags() & basefield, *this, value);
+}
+
+istream& istream::operator>>(bool& value) {
+    unsigned long long folded = 0;
+    if (scan_integer(folded)) {
+        if (folded <= 1) {
+            value = folded == 1;
+        } else {
+            setstate(failbit);
+        }
+    }
     return *this;
 }
 

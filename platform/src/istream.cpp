@@ -1,8 +1,24 @@
+// The guard and white space of every extraction, and the unformatted reads: characters one by
+// one, counted runs, looking ahead and giving back.
 #include "platform/istream.h"
 
 #include "white_space.h"
 
 namespace platform {
+
+bool istream::start_extraction() {
+    if (!may_read(read_kind::extraction)) {
+        return false;
+    }
+    if ((flags() & skipws) == 0) {
+        if (buffer_->peek() == textbuf::end_of_input) {
+            setstate(eofbit | failbit);
+            return false;
+        }
+        return true;
+    }
+    return skip_white_space();
+}
 
 bool istream::skip_white_space() {
     int c = buffer_->peek();
@@ -14,6 +30,149 @@ bool istream::skip_white_space() {
         return false;
     }
     return true;
+}
+
+istream& ws(istream& stream) {
+    if (stream.good()) {
+        int c = stream.buffer_->peek();
+        while (is_white_space(c)) {
+            c = stream.buffer_->next();
+        }
+        if (c == textbuf::end_of_input) {
+            stream.setstate(istream::eofbit);
+        }
+    }
+    return stream;
+}
+
+istream& istream::read_one(char& c) {
+    if (start_extraction()) {
+        c = static_cast<char>(buffer_->take());
+    }
+    return *this;
+}
+
+istream& istream::operator>>(char& c) {
+    return read_one(c);
+}
+
+int istream::get() {
+    shared().count = 0;
+    if (!may_read(read_kind::character)) {
+        return eof_value;
+    }
+    const int c = buffer_->take();
+    if (c == textbuf::end_of_input) {
+        setstate(eofbit | failbit);
+    } else {
+        shared().count = 1;
+    }
+    return c;
+}
+
+istream& istream::get(char* buffer, int16 count, char delimiter) {
+    shared().count = 0;
+    if (count < 1) {
+        setstate(failbit);  // no room even for the zero byte
+        return *this;
+    }
+    buffer[0] = '\0';
+    if (!may_read(read_kind::character)) {
+        return *this;
+    }
+    const int stop = static_cast<unsigned char>(delimiter);
+    int16 stored = 0;
+    int c = buffer_->peek();
+    while (stored < count - 1 && c != stop && c != textbuf::end_of_input) {
+        buffer[stored++] = static_cast<char>(c);
+        c = buffer_->next();
+    }
+    buffer[stored] = '\0';
+    shared().count = stored;
+    if (c == textbuf::end_of_input) {
+        setstate(eofbit);
+    }
+    if (stored == 0) {
+        setstate(failbit);
+    }
+    return *this;
+}
+
+istream& istream::ignore(long long count, int delimiter) {
+    shared().count = 0;
+    if (!may_read(read_kind::character)) {
+        return *this;
+    }
+    long long taken = 0;
+    while (taken < count) {
+        const int c = buffer_->take();
+        if (c == textbuf::end_of_input) {
+            setstate(eofbit);
+            break;
+        }
+        ++taken;
+        if (c == delimiter) {
+            break;
+        }
+    }
+    shared().count = taken;
+    return *this;
+}
+
+int istream::peek() {
+    shared().count = 0;
+    if (!good()) {
+        return eof_value;
+    }
+    const int c = buffer_->peek();
+    if (c == textbuf::end_of_input) {
+        setstate(eofbit);
+    }
+    return c;
+}
+
+istream& istream::putback(char c) {
+    shared().count = 0;
+    clear(static_cast<iostate>(rdstate() & ~eofbit));
+    if (fail()) {
+        setstate(failbit);
+    } else if (!buffer_->put_back(c)) {
+        setstate(badbit);
+    }
+    return *this;
+}
+
+istream& istream::unget() {
+    const int last = buffer_->last_taken();
+    if (last == textbuf::end_of_input) {
+        clear(static_cast<iostate>(rdstate() & ~eofbit));
+        shared().count = 0;
+        setstate(badbit);
+        return *this;
+    }
+    return putback(static_cast<char>(last));
+}
+
+istream& istream::read(char* buffer, long long count) {
+    shared().count = 0;
+    if (!may_read(read_kind::character)) {
+        return *this;
+    }
+    long long taken = 0;
+    while (taken < count) {
+        const int c = buffer_->take();
+        if (c == textbuf::end_of_input) {
+            setstate(eofbit | failbit);
+            break;
+        }
+        buffer[taken++] = static_cast<char>(c);
+    }
+    shared().count = taken;
+    return *this;
+}
+
+istream& operator>>(istream& stream, detail::unreadable) {
+    return stream;
 }
 
 }  // namespace platform

@@ -16,10 +16,18 @@ constinit textbuf::cell input_storage[input_buffer_size];
 constinit textbuf output_buffer{system_io::standard_output, output_storage, output_buffer_size};
 constinit textbuf input_buffer{system_io::standard_input, input_storage, input_buffer_size,
                                &output_buffer};
+constinit textbuf::cell error_storage[output_buffer_size];
+constinit textbuf::cell log_storage[output_buffer_size];
+constinit textbuf error_buffer{system_io::standard_error, error_storage, output_buffer_size,
+                               &output_buffer, textbuf::unit_buffered};
+constinit textbuf log_buffer{system_io::standard_error, log_storage, output_buffer_size,
+                             &output_buffer};
 
 }  // namespace
 
 constinit istream cin{input_buffer};
 constinit ostream cout{output_buffer};
+constinit ostream cerr{error_buffer};
+constinit ostream clog{log_buffer};
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 // Reading a word and reading a line into a character buffer, by the console platform's rules:
-// a word is cut to fit its buffer, and a full line buffer is not a failure.
+// a word is cut to fit its buffer, and a full line buffer is not a failure; and both into a
+// string, which grows to fit.
+#include <string>
+
 #include "platform/istream.h"
 #include "white_space.h"
 
@@ -11,7 +14,11 @@ istream& istream::read_word(char* word, std::size_t capacity) {
         return *this;
     }
     word[0] = '\0';
-    if (!may_read(read_kind::extraction) || !skip_white_space()) {
+    const int width = take_width();
+    if (width > 0 && static_cast<std::size_t>(width) < capacity) {
+        capacity = static_cast<std::size_t>(width);
+    }
+    if (!start_extraction()) {
         return *this;
     }
     std::size_t length = 0;
@@ -29,12 +36,56 @@ istream& istream::read_word(char* word, std::size_t capacity) {
     return *this;
 }
 
+istream& istream::operator>>(std::string& word) {
+    word.clear();
+    const int width = take_width();
+    if (!start_extraction()) {
+        return *this;
+    }
+    const std::size_t limit = width > 0 ? static_cast<std::size_t>(width) : word.max_size();
+    int c = buffer_->peek();
+    while (word.size() < limit && c != textbuf::end_of_input && !is_white_space(c)) {
+        word += static_cast<char>(c);
+        c = buffer_->next();
+    }
+    if (c == textbuf::end_of_input) {
+        setstate(eofbit);
+    }
+    return *this;
+}
+
+istream& getline(istream& stream, std::string& line, char delimiter) {
+    line.clear();
+    stream.shared().count = 0;
+    if (!stream.may_read(istream::read_kind::line)) {
+        return stream;
+    }
+    textbuf& buffer = *stream.rdbuf();
+    const int stop = static_cast<unsigned char>(delimiter);
+    long long taken = 0;
+    for (;;) {
+        const int c = buffer.take();
+        if (c == textbuf::end_of_input) {
+            stream.setstate(taken == 0 ? istream::eofbit | istream::failbit : istream::eofbit);
+            break;
+        }
+        ++taken;
+        if (c == stop) {
+            break;
+        }
+        line += static_cast<char>(c);
+    }
+    stream.shared().count = taken;
+    return stream;
+}
+
 istream& istream::getline(char* buffer, int16 count, char delimiter) {
     if (count < 1) {
         setstate(failbit);  // no room even for the zero byte
         return *this;
     }
     buffer[0] = '\0';
+    shared().count = 0;
     if (!may_read(read_kind::line)) {
         return *this;
     }
@@ -47,11 +98,13 @@ istream& istream::getline(char* buffer, int16 count, char delimiter) {
             break;
         }
         if (c == stop) {
+            shared().count = 1;  // the delimiter, taken
             break;
         }
         buffer[stored++] = static_cast<char>(c);
     }
     buffer[stored] = '\0';
+    shared().count += stored;
     return *this;
 }
 

@@ -152,7 +152,9 @@ void textbuf::note_read_error(int error) {
 void textbuf::start_writing() {
     if (!mode_known_) {
         mode_known_ = true;
-        write_through_ = system_io::is_terminal(fd_);
+        terminal_ = system_io::is_terminal(fd_);
+        write_through_ = terminal_ || unit_buffered_;
+        note_format();
     }
     if (direction_ == direction::reading) {
         stop_reading();
@@ -182,6 +184,9 @@ bool textbuf::sync() {
         return write_error_ == 0;
     }
     const auto pending = static_cast<std::size_t>(put_next_ - base_);
+    if (pending > 0) {
+        flush_tie();  // what the tied stream holds was written first
+    }
     put_next_ = base_;
     // After a failed write the rest of the output is dropped: the failure is reported once, at
     // the end of the run, and what did arrive stays a clean prefix of the text.
@@ -249,7 +254,9 @@ void textbuf::attach(int fd) noexcept {
     fd_ = fd;
     direction_ = direction::idle;
     mode_known_ = false;
-    write_through_ = false;
+    terminal_ = false;
+    write_through_ = unit_buffered_;
+    note_format();
     read_error_ = write_error_ = 0;
     reset_reading();
     put_next_ = put_end_ = nullptr;

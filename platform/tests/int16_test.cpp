@@ -41,6 +41,71 @@ TEST(Int16, ProductsStayInt16) {
     static_assert(std::is_same_v<decltype(a * 2), int16>);
 }
 
+TEST(Int16, WithAWiderTypeTheInt16ConvertsFirst) {
+    const int16 a = 200;
+    const int16 b = 200;
+    // No wider than a 16-bit int: the result is an int16.
+    static_assert(std::is_same_v<decltype(a * 2), int16>);
+    static_assert(std::is_same_v<decltype(a * short{2}), int16>);
+    static_assert(std::is_same_v<decltype(a + 'a'), int16>);
+    static_assert(std::is_same_v<decltype(a - true), int16>);
+    // Wider: the other type's arithmetic.
+    static_assert(std::is_same_v<decltype(a * 2L), long>);
+    static_assert(std::is_same_v<decltype(2LL * a), long long>);
+    static_assert(std::is_same_v<decltype(a * 2u), unsigned>);
+    static_assert(std::is_same_v<decltype(a * 2UL), unsigned long>);
+    static_assert(std::is_same_v<decltype(a * 2.0), double>);
+    static_assert(std::is_same_v<decltype(a / 2.0f), float>);
+    EXPECT_EQ(static_cast<long>(a) * b, 40000L);
+    EXPECT_EQ(1L * a * b, 40000L);
+    EXPECT_EQ(a * b, -25536) << "two int16s stay 16 bits";
+    EXPECT_DOUBLE_EQ(int16(7) / 2.0, 3.5);
+}
+
+struct operation_case {
+    const char* what;
+    int16 result;
+    int expected;
+};
+
+TEST(Int16, EveryOperatorWrapsToSixteenBits) {
+    const int16 min = -32768;
+    const operation_case cases[] = {
+        {"7 / 2", int16(7) / 2, 3},
+        {"-7 / 2 truncates toward zero", int16(-7) / 2, -3},
+        {"-32768 / -1 wraps", min / -1, -32768},
+        {"-7 % 3", int16(-7) % 3, -1},
+        {"-32768 % -1", min % -1, 0},
+        {"&", int16(0x0ff0) & 0x00ff, 0x00f0},
+        {"|", int16(0x0f00) | 0x00f0, 0x0ff0},
+        {"^", int16(-1) ^ 0x00ff, -256},
+        {"~", ~int16(0), -1},
+        {"<< drops the high bits", int16(0x4001) << 2, 4},
+        {"<< into the sign", int16(1) << 15, -32768},
+        {"<< by 16 and more", int16(1) << 16, 0},
+        {">> copies the sign", int16(-32768) >> 15, -1},
+        {">>", int16(0x100) >> 4, 0x10},
+        {"an int on the left", 40000 / int16(2), -12768},
+    };
+    for (const operation_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.result, c.expected);
+    }
+    int16 x = 100;
+    x /= 7;
+    EXPECT_EQ(x, 14);
+    x %= 5;
+    EXPECT_EQ(x, 4);
+    x <<= 14;
+    EXPECT_EQ(x, 0);
+    x = 0x7f;
+    x |= 0x80;
+    x &= 0xf0;
+    x ^= 0x0f;
+    x >>= 1;
+    EXPECT_EQ(x, 0x7f);
+}
+
 TEST(Int16, WiderIntegersConvertModulo65536) {
     EXPECT_EQ(int16(70000), 4464);
     EXPECT_EQ(int16(-70000), -4464);

@@ -5,8 +5,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 
 #include <gtest/gtest.h>
+#include <platform/iomanip.h>
+#include <platform/ostream.h>
 #include <platform/textbuf.h>
 
 namespace platform {
@@ -19,13 +23,36 @@ TEST(Output, ATerminalGetsTextAtTheEndOfEachOperation) {
     ASSERT_EQ(::unlockpt(master), 0);
     const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
     ASSERT_GE(slave, 0);
+    // What has not arrived by now is not there: a read that would wait fails instead.
+    ASSERT_EQ(::fcntl(master, F_SETFL, O_NONBLOCK), 0);
     textbuf::cell storage[512];
     textbuf buffer(slave, storage, sizeof storage);
-    buffer.write("hi", 2);
-    buffer.operation_done();
-    char received[8] = {};
-    EXPECT_EQ(::read(master, received, sizeof received), 2);
-    EXPECT_STREQ(received, "hi");
+    ostream out(buffer);
+    struct operation {
+        std::function<void()> write;
+        const char* shown;
+    };
+    const operation operations[] = {
+        {[&] {
+             buffer.write("hi", 2);
+             buffer.operation_done();
+         },
+         "hi"},
+        {[&] { out.put('p'); }, "p"},
+        {[&] { out << 'c'; }, "c"},
+        {[&] { out << "text"; }, "text"},
+        {[&] { out << int16(42); }, "42"},
+        {[&] { out << setw(3) << 'w'; }, "  w"},
+        {[&] { out.write("ab", 2); }, "ab"},
+    };
+    for (const operation& o : operations) {
+        SCOPED_TRACE(o.shown);
+        o.write();
+        char received[8] = {};
+        EXPECT_EQ(::read(master, received, sizeof received - 1),
+                  static_cast<long>(std::strlen(o.shown)));
+        EXPECT_STREQ(received, o.shown);
+    }
     ::close(slave);
     ::close(master);
 }

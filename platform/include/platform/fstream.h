@@ -43,7 +43,7 @@ public:
     // whatever the umask; on Windows, which has no such bits, for its owner alone. When the
     // file cannot be opened or created, the stream stays closed and is bad; the file is left as
     // it was.
-    void open(const char* name, int mode, int prot = openprot);
+    void open(const char* name, open_mode mode, int prot = openprot);
 
     // Writes out what the buffer holds and closes the file; error() still tells of failures,
     // a failed close among them.

@@ -2,7 +2,12 @@
 //
 // Every result keeps the low 16 bits of the exact value, read as two's complement, so 200 * 200
 // is -25536 and 32767 + 1 is -32768. No operation here overflows in C++ terms: the arithmetic is
-// done on unsigned values and narrowed, which C++20 defines as reduction modulo 65536.
+// done on wider values and narrowed, which C++20 defines as reduction modulo 65536.
+//
+// An int16 with an int (so any literal), a short, a char or a bool is an int16, as two 16-bit
+// ints were. With a wider type (unsigned, long, long long, their unsigned forms, a floating
+// type) the int16 converts to that type first, as a 16-bit int did in the usual arithmetic
+// conversions: (long)a * b and 1L * a * b are long products.
 #pragma once
 
 #include <concepts>
@@ -13,12 +18,15 @@ namespace platform {
 class int16;
 
 namespace detail {
+// The types no wider than the classic 16-bit int: an int16 meets them in 16 bits.
 template <class T>
-concept int16_operand = std::integral<T> || std::same_as<T, int16>;
+concept narrow_operand = std::same_as<T, int16> || std::same_as<T, int> || std::same_as<T, short> ||
+    std::same_as<T, unsigned short> || std::same_as<T, char> || std::same_as<T, signed char> ||
+    std::same_as<T, unsigned char> || std::same_as<T, bool>;
 
-// At least one side is an int16: the other may be any integer.
+// At least one side is an int16, and the other is no wider.
 template <class A, class B>
-concept int16_operands = int16_operand<A> && int16_operand<B> &&
+concept int16_operands = narrow_operand<A> && narrow_operand<B> &&
     (std::same_as<A, int16> || std::same_as<B, int16>);
 }  // namespace detail
 
@@ -35,6 +43,13 @@ public:
     constexpr int16& operator+=(int16 other) noexcept { return *this = *this + other; }
     constexpr int16& operator-=(int16 other) noexcept { return *this = *this - other; }
     constexpr int16& operator*=(int16 other) noexcept { return *this = *this * other; }
+    constexpr int16& operator/=(int16 other) noexcept { return *this = *this / other; }
+    constexpr int16& operator%=(int16 other) noexcept { return *this = *this % other; }
+    constexpr int16& operator&=(int16 other) noexcept { return *this = *this & other; }
+    constexpr int16& operator|=(int16 other) noexcept { return *this = *this | other; }
+    constexpr int16& operator^=(int16 other) noexcept { return *this = *this ^ other; }
+    constexpr int16& operator<<=(int16 count) noexcept { return *this = *this << count; }
+    constexpr int16& operator>>=(int16 count) noexcept { return *this = *this >> count; }
     constexpr int16& operator++() noexcept { return *this += 1; }
     constexpr int16& operator--() noexcept { return *this -= 1; }
     constexpr int16 operator++(int) noexcept {
@@ -49,9 +64,12 @@ public:
     }
 
     constexpr int16 operator-() const noexcept { return int16(0u - bits(*this)); }
+    constexpr int16 operator~() const noexcept { return int16(~bits(*this)); }
 
     // The operators are templates so that int16 * 2 and 2 * int16 pick them over the built-in
-    // operators without ambiguity; int16 * int16 is an int16 too, never a promoted int.
+    // operators without ambiguity; int16 * int16 is an int16 too, never a promoted int. A
+    // wider operand matches none of them, and the built-in operator takes the converted
+    // value.
     template <class A, class B>
     requires detail::int16_operands<A, B>
     friend constexpr int16 operator+(A a, B b) noexcept { return int16(bits(a) + bits(b)); }
@@ -61,6 +79,35 @@ public:
     template <class A, class B>
     requires detail::int16_operands<A, B>
     friend constexpr int16 operator*(A a, B b) noexcept { return int16(bits(a) * bits(b)); }
+    // Division truncates toward zero; -32768 / -1 wraps to -32768. Dividing by zero stops
+    // the program, as the console's divide error did.
+    template <class A, class B>
+    requires detail::int16_operands<A, B>
+    friend constexpr int16 operator/(A a, B b) noexcept { return int16(wide(a) / wide(b)); }
+    template <class A, class B>
+    requires detail::int16_operands<A, B>
+    friend constexpr int16 operator%(A a, B b) noexcept { return int16(wide(a) % wide(b)); }
+    template <class A, class B>
+    requires detail::int16_operands<A, B>
+    friend constexpr int16 operator&(A a, B b) noexcept { return int16(bits(a) & bits(b)); }
+    template <class A, class B>
+    requires detail::int16_operands<A, B>
+    friend constexpr int16 operator|(A a, B b) noexcept { return int16(bits(a) | bits(b)); }
+    template <class A, class B>
+    requires detail::int16_operands<A, B>
+    friend constexpr int16 operator^(A a, B b) noexcept { return int16(bits(a) ^ bits(b)); }
+    // A shift keeps the low 16 bits; >> copies the sign. The count is taken modulo 32, as the
+    // processor's shift instructions take it, so that no count is undefined.
+    template <class A, class B>
+    requires detail::int16_operands<A, B>
+    friend constexpr int16 operator<<(A a, B count) noexcept {
+        return int16(bits(a) << (bits(count) & 31u));
+    }
+    template <class A, class B>
+    requires detail::int16_operands<A, B>
+    friend constexpr int16 operator>>(A a, B count) noexcept {
+        return int16(wide(a) >> (bits(count) & 31u));
+    }
 
 private:
     // The low 16 bits of an operand, widened so that products of two of them cannot overflow.
@@ -71,6 +118,12 @@ private:
     static constexpr std::uint32_t bits(int16 value) noexcept {
         return static_cast<std::uint16_t>(value.value_);
     }
+    // The operand's value as a 16-bit int had it, in an int that holds every quotient.
+    template <class T>
+    static constexpr std::int32_t wide(T value) noexcept {
+        return static_cast<std::int16_t>(value);
+    }
+    static constexpr std::int32_t wide(int16 value) noexcept { return value.value_; }
 
     std::int16_t value_ = 0;
 };

@@ -1,36 +1,245 @@
-// The state that every console and file stream carries: good, end of input, failed, bad; and
-// the modes in which a file stream opens its file.
+// What every console and file stream has: its state (good, end of input, failed, bad), its
+// format (the flags, the width, the precision and the fill character), and the modes and
+// directions of a file stream.
+//
+// The flags, the open modes and the seek directions are types of their own, combined with |,
+// so that a standard library's std::ios::hex or std::ios::in given by mistake does not
+// compile instead of meaning something else.
 #pragma once
 
+#include "platform/textbuf.h"
+
 namespace platform {
+
+namespace detail {
+// False, but only once a template is instantiated: for a static_assert that names a mistake.
+template <class>
+inline constexpr bool never = false;
+}  // namespace detail
 
 class ios {
 public:
     enum iostate : unsigned char { goodbit = 0, eofbit = 1, failbit = 2, badbit = 4 };
 
-    // Combined with |: ios::in | ios::out reads and writes the same file. A file opened for
-    // writing is created when absent; it is never truncated and never appended to.
-    enum open_mode : unsigned char { in = 1, out = 2 };
+    // The format flags. The base field starts empty: numbers are written in decimal, and a
+    // number read takes its base from its prefix ("0x" hexadecimal, "0" octal).
+    enum fmtflags : unsigned {
+        skipws = 1u << 0,       // >> skips white space first
+        left = 1u << 1,         // padding after the text
+        right = 1u << 2,        // padding before it
+        internal = 1u << 3,     // padding after the sign or base
+        dec = 1u << 4,          // numbers in decimal
+        oct = 1u << 5,          //   in octal
+        hex = 1u << 6,          //   in hexadecimal
+        showbase = 1u << 7,     // "0x" before hexadecimal, "0" before octal
+        showpoint = 1u << 8,    // a decimal point and trailing zeros always
+        uppercase = 1u << 9,    // "0X", "A" to "F", "E"
+        showpos = 1u << 10,     // "+" before a positive decimal number
+        scientific = 1u << 11,  // floating point as d.ddde+dd
+        fixed = 1u << 12,       // floating point as ddd.ddd
+        unitbuf = 1u << 13,     // the text is written out after every output operation
+        basefield = dec | oct | hex,
+        adjustfield = left | right | internal,
+        floatfield = scientific | fixed,
+    };
 
-    bool good() const noexcept { return state_ == goodbit; }
-    bool eof() const noexcept { return (state_ & eofbit) != 0; }
-    bool fail() const noexcept { return (state_ & (failbit | badbit)) != 0; }
-    bool bad() const noexcept { return (state_ & badbit) != 0; }
+    // How a file stream opens its file, combined with |.
+    enum open_mode : unsigned {
+        in = 1u << 0,         // for reading
+        out = 1u << 1,        // for writing
+        ate = 1u << 2,        // at the end of the file
+        app = 1u << 3,        // every write at the end of the file
+        trunc = 1u << 4,      // emptied
+        nocreate = 1u << 5,   // fails when the file is absent
+        noreplace = 1u << 6,  // fails when the file exists
+        binary = 1u << 7,     // without the text rules
+    };
+    using openmode = open_mode;
+
+    // Where a relative position counts from.
+    enum seek_dir : unsigned char { beg, cur, end };
+    using seekdir = seek_dir;
+
+    friend constexpr fmtflags operator|(fmtflags a, fmtflags b) noexcept {
+        return static_cast<fmtflags>(static_cast<unsigned>(a) | b);
+    }
+    friend constexpr fmtflags operator&(fmtflags a, fmtflags b) noexcept {
+        return static_cast<fmtflags>(static_cast<unsigned>(a) & b);
+    }
+    friend constexpr fmtflags operator^(fmtflags a, fmtflags b) noexcept {
+        return static_cast<fmtflags>(static_cast<unsigned>(a) ^ b);
+    }
+    friend constexpr fmtflags operator~(fmtflags a) noexcept {
+        return static_cast<fmtflags>(~static_cast<unsigned>(a));
+    }
+    friend constexpr fmtflags& operator|=(fmtflags& a, fmtflags b) noexcept { return a = a | b; }
+    friend constexpr fmtflags& operator&=(fmtflags& a, fmtflags b) noexcept { return a = a & b; }
+    friend constexpr fmtflags& operator^=(fmtflags& a, fmtflags b) noexcept { return a = a ^ b; }
+    friend constexpr open_mode operator|(open_mode a, open_mode b) noexcept {
+        return static_cast<open_mode>(static_cast<unsigned>(a) | b);
+    }
+    friend constexpr open_mode operator&(open_mode a, open_mode b) noexcept {
+        return static_cast<open_mode>(static_cast<unsigned>(a) & b);
+    }
+    friend constexpr open_mode& operator|=(open_mode& a, open_mode b) noexcept { return a = a | b; }
+
+    // --- State -----------------------------------------------------------------------------
+
+    bool good() const noexcept { return state() == goodbit; }
+    bool eof() const noexcept { return (state() & eofbit) != 0; }
+    bool fail() const noexcept { return (state() & (failbit | badbit)) != 0; }
+    bool bad() const noexcept { return (state() & badbit) != 0; }
 
     // The truth test: true while the stream is neither failed nor bad. End of input alone keeps
     // it true.
     explicit operator bool() const noexcept { return !fail(); }
     bool operator!() const noexcept { return fail(); }
 
-    iostate rdstate() const noexcept { return state_; }
-    void setstate(unsigned state) noexcept { state_ = static_cast<iostate>(state_ | state); }
-    void clear(iostate state = goodbit) noexcept { state_ = state; }
+    iostate rdstate() const noexcept { return state(); }
+    void setstate(unsigned state) noexcept { shared().state |= static_cast<unsigned char>(state); }
+    void clear(iostate state = goodbit) noexcept { shared().state = state; }
+
+    // --- Format ----------------------------------------------------------------------------
+
+    fmtflags flags() const noexcept { return static_cast<fmtflags>(shared().flags); }
+    // Each of these returns the flags as they were.
+    fmtflags flags(fmtflags f) noexcept {
+        const fmtflags before = flags();
+        shared().flags = f;
+        buffer_->set_unit_buffered((f & unitbuf) != 0);
+        return before;
+    }
+    fmtflags setf(fmtflags f) noexcept { return flags(flags() | f); }
+    fmtflags setf(fmtflags f, fmtflags mask) noexcept {
+        return flags((flags() & ~mask) | (f & mask));
+    }
+    fmtflags unsetf(fmtflags mask) noexcept { return flags(flags() & ~mask); }
+
+    // The least number of characters the next formatted operation writes, or, for reading a
+    // word into a character buffer, its size; 0 for none. Only the next operation uses it.
+    int width() const noexcept { return shared().width; }
+    int width(int w) noexcept {
+        const int before = width();
+        buffer_->set_width(w);
+        return before;
+    }
+
+    // The digits of a floating-point number: significant ones, or after the point with fixed
+    // and scientific. 6 unless set.
+    int precision() const noexcept { return shared().precision; }
+    int precision(int p) noexcept { return exchange(shared().precision, p); }
+
+    // The character that pads to the width; a space unless set.
+    char fill() const noexcept { return shared().fill; }
+    char fill(char c) noexcept { return exchange(shared().fill, c); }
+
+    textbuf* rdbuf() const noexcept { return buffer_; }
 
 protected:
-    constexpr ios() noexcept = default;
+    constexpr explicit ios(textbuf& buffer) noexcept : buffer_(&buffer) {}
+
+    detail::stream_state& shared() noexcept { return buffer_->stream(); }
+    const detail::stream_state& shared() const noexcept { return buffer_->stream(); }
+
+    // Width 0 from now on: what every formatted operation does once it has used the width.
+    int take_width() noexcept { return width(0); }
+
+    textbuf* buffer_;
 
 private:
-    iostate state_ = goodbit;
+    iostate state() const noexcept { return static_cast<iostate>(shared().state); }
+
+    template <class T>
+    static T exchange(T& place, T value) noexcept {
+        const T before = place;
+        place = value;
+        return before;
+    }
 };
+
+static_assert(detail::stream_state::skip_white_space == ios::skipws &&
+              detail::stream_state::unit_buffered == ios::unitbuf);
+
+// The manipulators of the flags: cout << hex, cin >> noskipws.
+inline ios& dec(ios& s) noexcept {
+    s.setf(ios::dec, ios::basefield);
+    return s;
+}
+inline ios& oct(ios& s) noexcept {
+    s.setf(ios::oct, ios::basefield);
+    return s;
+}
+inline ios& hex(ios& s) noexcept {
+    s.setf(ios::hex, ios::basefield);
+    return s;
+}
+inline ios& fixed(ios& s) noexcept {
+    s.setf(ios::fixed, ios::floatfield);
+    return s;
+}
+inline ios& scientific(ios& s) noexcept {
+    s.setf(ios::scientific, ios::floatfield);
+    return s;
+}
+inline ios& left(ios& s) noexcept {
+    s.setf(ios::left, ios::adjustfield);
+    return s;
+}
+inline ios& right(ios& s) noexcept {
+    s.setf(ios::right, ios::adjustfield);
+    return s;
+}
+inline ios& internal(ios& s) noexcept {
+    s.setf(ios::internal, ios::adjustfield);
+    return s;
+}
+inline ios& showpos(ios& s) noexcept {
+    s.setf(ios::showpos);
+    return s;
+}
+inline ios& noshowpos(ios& s) noexcept {
+    s.unsetf(ios::showpos);
+    return s;
+}
+inline ios& showbase(ios& s) noexcept {
+    s.setf(ios::showbase);
+    return s;
+}
+inline ios& noshowbase(ios& s) noexcept {
+    s.unsetf(ios::showbase);
+    return s;
+}
+inline ios& showpoint(ios& s) noexcept {
+    s.setf(ios::showpoint);
+    return s;
+}
+inline ios& noshowpoint(ios& s) noexcept {
+    s.unsetf(ios::showpoint);
+    return s;
+}
+inline ios& uppercase(ios& s) noexcept {
+    s.setf(ios::uppercase);
+    return s;
+}
+inline ios& nouppercase(ios& s) noexcept {
+    s.unsetf(ios::uppercase);
+    return s;
+}
+inline ios& skipws(ios& s) noexcept {
+    s.setf(ios::skipws);
+    return s;
+}
+inline ios& noskipws(ios& s) noexcept {
+    s.unsetf(ios::skipws);
+    return s;
+}
+inline ios& unitbuf(ios& s) noexcept {
+    s.setf(ios::unitbuf);
+    return s;
+}
+inline ios& nounitbuf(ios& s) noexcept {
+    s.unsetf(ios::unitbuf);
+    return s;
+}
 
 }  // namespace platform

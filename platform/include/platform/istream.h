@@ -1,12 +1,15 @@
-// The input stream: 16-bit integers, single characters, words and lines, read through a
-// textbuf.
+// The input stream: numbers of every arithmetic type, characters, words and lines, read
+// through a textbuf by the classic console's rules.
 //
 // Once the stream is at end of input or failed, every later read reads nothing: a number keeps
 // its value and a character buffer receives an empty text. A line read leaves the state as it
-// was; every other read leaves the stream failed.
+// was; every other read leaves the stream failed. A read that fails leaves its number as it
+// was too.
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
+#include <string>
 
 #include "platform/int16.h"
 #include "platform/ios.h"
@@ -14,34 +17,109 @@
 
 namespace platform {
 
+class istream;
+
+namespace detail {
+
+// What >> falls back on for a type it cannot read, so that the first error says so.
+struct unreadable {
+    template <class T>
+    unreadable(T&&) {  // NOLINT: converts anything, as the last choice
+        static_assert(never<T>,
+                      "this type cannot be read with >> from a platform stream: give it an "
+                      "operator>>(platform::istream&, T&); a manipulator of <iomanip> is "
+                      "platform::setw and the others of <platform/iomanip.h>");
+    }
+};
+
+}  // namespace detail
+
 class istream : public ios {
 public:
-    constexpr explicit istream(textbuf& buffer) noexcept : buffer_(&buffer) {}
+    static constexpr int eof_value =
+        textbuf::end_of_input;  // what get() and peek() give at the end
 
-    // One integer. White space is skipped; the base comes from the prefix ("0x" or "0X"
-    // hexadecimal, "0" and an octal digit octal, otherwise decimal); any number of digits is
-    // taken, and the value is reduced modulo 65536 into -32768..32767 without error.
+    constexpr explicit istream(textbuf& buffer) noexcept : ios(buffer) {}
+
+    // --- Formatted reads ---------------------------------------------------------------------
+    //
+    // Each skips white space first (unless skipws is off) and writes out the tied stream's
+    // pending output.
+
+    // An integer. The base is the base field's, or, while that is empty, comes from the prefix
+    // ("0x" or "0X" hexadecimal, "0" and an octal digit octal, otherwise decimal); one sign;
+    // any number of digits. The value wraps modulo the type's width without error, so 70000
+    // read into an int16 is 4464 and -1 read into an unsigned is its largest value.
     istream& operator>>(int16& value);
+    istream& operator>>(short& value) { return read_integer(value); }
+    istream& operator>>(int& value) { return read_integer(value); }
+    istream& operator>>(long& value) { return read_integer(value); }
+    istream& operator>>(long long& value) { return read_integer(value); }
+    istream& operator>>(unsigned short& value) { return read_integer(value); }
+    istream& operator>>(unsigned& value) { return read_integer(value); }
+    istream& operator>>(unsigned long& value) { return read_integer(value); }
+    istream& operator>>(unsigned long long& value) { return read_integer(value); }
 
-    // One word: white space is skipped, then characters are taken up to the next white space
-    // or the end of input; that white space stays unread. The word is cut at N - 1 characters,
-    // the rest of it staying unread for the next read, so the buffer is never overrun. The
-    // buffer always ends with a zero byte. When the input ends before any character, the
-    // buffer is empty and the stream is at end of input and failed; when it ends right after
-    // the word, the stream is at end of input only.
+    // An integer, 0 or 1; any other number fails.
+    istream& operator>>(bool& value);
+
+    // A decimal number: a sign, digits with at most one point, then an exponent ("e" or "E",
+    // a sign, digits). A value beyond the type's range fails.
+    istream& operator>>(float& value);
+    istream& operator>>(double& value);
+    istream& operator>>(long double& value);
+
+    // One character, not white space unless skipws is off.
+    istream& operator>>(char& c);
+    istream& operator>>(signed char& c) { return read_one(reinterpret_cast<char&>(c)); }
+    istream& operator>>(unsigned char& c) { return read_one(reinterpret_cast<char&>(c)); }
+
+    // One word: characters up to the next white space or the end of input; that white space
+    // stays unread. The word is cut at N - 1 characters (or at width() - 1 when a smaller
+    // width is set), the rest of it staying unread for the next read, so the buffer is never
+    // overrun. The buffer always ends with a zero byte. When the input ends before any
+    // character, the buffer is empty and the stream is at end of input and failed; when it
+    // ends right after the word, the stream is at end of input only.
     template <std::size_t N>
     istream& operator>>(char (&word)[N]) {
         return read_word(word, N);
     }
     istream& read_word(char* word, std::size_t capacity);
 
-    // One line, or its first count - 1 characters. No white space is skipped; characters are
-    // stored until count - 1 are stored, the delimiter is taken (it is not stored), or the
-    // input ends. The character after count - 1 stored ones stays unread, even a delimiter, and
-    // the stream stays good. At the end of input the stream is at end of input, and failed too
-    // when nothing was stored. The buffer always ends with a zero byte; when the stream is
-    // already at end of input or failed, it receives an empty text and the state is kept.
-    istream& getline(char* buffer, int16 count, char delimiter = '\n');
+    // One word into a string, of any length (at most width() characters when set).
+    istream& operator>>(std::string& word);
+
+    // A manipulator: cin >> ws, cin >> hex.
+    istream& operator>>(istream& (*manipulator)(istream&)) { return manipulator(*this); }
+    istream& operator>>(ios& (*manipulator)(ios&)) {
+        manipulator(*this);
+        return *this;
+    }
+
+    // A standard library's manipulator would not act on this stream: the platform's own of
+    // the same name does.
+    template <class Std = void>
+    istream& operator>>(std::ios_base& (*)(std::ios_base&)) {
+        static_assert(detail::never<Std>,
+                      "a std:: manipulator does not act on a platform stream: use the "
+                      "platform's one of the same name (platform::hex, platform::dec, ...)");
+        return *this;
+    }
+    template <class Std = void>
+    istream& operator>>(std::istream& (*)(std::istream&)) {
+        static_assert(detail::never<Std>,
+                      "std::ws does not act on a platform stream: use platform::ws");
+        return *this;
+    }
+
+    // --- Unformatted reads -------------------------------------------------------------------
+    //
+    // None skips white space, and none writes out the tied stream unless it has to wait for
+    // input. gcount() tells how many characters the last one took.
+
+    // The next character as an unsigned char's value, or eof_value at the end of input, which
+    // leaves the stream at end of input and failed.
+    int get();
 
     // One character, white space included; at the end of input the stream is at end of input
     // and failed, and c is unchanged.
@@ -52,13 +130,44 @@ public:
         const int next = buffer_->take();
         if (next == textbuf::end_of_input) {
             setstate(eofbit | failbit);
+            shared().count = 0;
         } else {
             c = static_cast<char>(next);
+            shared().count = 1;
         }
         return *this;
     }
 
-    textbuf* rdbuf() const noexcept { return buffer_; }
+    // Characters up to the delimiter, which stays unread, or count - 1 of them; the buffer
+    // always ends with a zero byte. Storing nothing fails.
+    istream& get(char* buffer, int16 count, char delimiter = '\n');
+
+    // One line, or its first count - 1 characters. No white space is skipped; characters are
+    // stored until count - 1 are stored, the delimiter is taken (it is not stored), or the
+    // input ends. The character after count - 1 stored ones stays unread, even a delimiter, and
+    // the stream stays good. At the end of input the stream is at end of input, and failed too
+    // when nothing was stored. The buffer always ends with a zero byte; when the stream is
+    // already at end of input or failed, it receives an empty text and the state is kept.
+    istream& getline(char* buffer, int16 count, char delimiter = '\n');
+
+    // Takes count characters, or fewer up to and with the delimiter (eof_value: none).
+    istream& ignore(long long count = 1, int delimiter = eof_value);
+
+    // The next character without taking it, or eof_value.
+    int peek();
+
+    // Gives the character taken last back to the input, as c. It fails, making the stream
+    // bad, when that character came with an earlier block of input than the next one.
+    istream& putback(char c);
+    istream& unget();
+
+    // Exactly count characters; fewer at the end of input, which fails.
+    istream& read(char* buffer, long long count);
+
+    long long gcount() const noexcept { return shared().count; }
+
+    // Skips white space: what the formatted reads do first.
+    friend istream& ws(istream& stream);
 
 private:
     enum class read_kind : unsigned char { extraction, character, line };
@@ -80,9 +189,38 @@ private:
         return true;
     }
 
+    // The start of every extraction: the guard, then white space skipped unless skipws is
+    // off; false when there is nothing to read.
+    bool start_extraction();
     bool skip_white_space();
 
-    textbuf* buffer_;
+    // Reads an integer's sign and digits by the rules above; false when it failed. Only the
+    // low bits matter, so the value is folded in the widest unsigned type, which wraps.
+    bool scan_integer(unsigned long long& value);
+    template <class T>
+    istream& read_integer(T& value) {
+        unsigned long long folded = 0;
+        if (scan_integer(folded)) {
+            value = static_cast<T>(folded);  // modulo the type's width
+        }
+        return *this;
+    }
+    template <class T>
+    istream& read_floating(T& value);
+    istream& read_one(char& c);
+
+    friend istream& getline(istream& stream, std::string& line, char delimiter);
 };
+
+// Skips white space, as the formatted reads do first: cin >> ws.
+istream& ws(istream& stream);
+
+// One line into a string: characters up to the delimiter, which is taken and not stored, or
+// to the end of input. At the end of input the stream is at end of input, and failed too when
+// nothing was taken.
+istream& getline(istream& stream, std::string& line, char delimiter = '\n');
+
+// What >> falls back on: a type that cannot be read stops the build with a message.
+istream& operator>>(istream& stream, detail::unreadable);
 
 }  // namespace platform

@@ -1,8 +1,15 @@
-// The output stream: text, single characters and numbers, written through a textbuf.
+// The output stream: text, characters and numbers of every arithmetic type, written through a
+// textbuf in the format that the stream's flags, width, precision and fill give.
+//
+// While the width is 0 and no flag asks for another form, every value takes the short path:
+// its decimal text straight into the buffer.
 #pragma once
 
 #include <concepts>
 #include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "platform/int16.h"
@@ -10,6 +17,8 @@
 #include "platform/textbuf.h"
 
 namespace platform {
+
+class ostream;
 
 namespace detail {
 
@@ -31,37 +40,79 @@ inline void put_into(ios& stream, textbuf& buffer, char c) {
     }
 }
 
+// What << falls back on for a type it cannot write, so that the first error says so.
+struct unprintable {
+    template <class T>
+    unprintable(const T&) {  // NOLINT: converts anything, as the last choice
+        static_assert(never<T>,
+                      "this type cannot be written with << to a platform stream: give it an "
+                      "operator<<(platform::ostream&, const T&); a manipulator of <iomanip> is "
+                      "platform::setw and the others of <platform/iomanip.h>");
+    }
+};
+
+// One integer as the flags would have it: its magnitude, its sign, and the bits of its type
+// (a negative number in octal or hexadecimal shows them all).
+struct integer_form {
+    unsigned long long magnitude;
+    bool negative;
+    unsigned long long bits;  // the value as its type's unsigned form
+    bool is_signed;           // so that showpos gives it a "+"
+};
+
 }  // namespace detail
 
 class ostream : public ios {
 public:
-    constexpr explicit ostream(textbuf& buffer) noexcept : buffer_(&buffer) {}
+    constexpr explicit ostream(textbuf& buffer) noexcept : ios(buffer) {}
 
-    // A character string, up to its terminating zero byte.
+    // A character string, up to its terminating zero byte; a std::string.
     ostream& operator<<(const char* text);
+    ostream& operator<<(const std::string& text) { return write_text(text); }
 
     // One character, as that one byte; so are signed and unsigned char.
-    ostream& operator<<(char c) { return emit(&c, 1); }
+    ostream& operator<<(char c) {
+        if (buffer_->plain_output()) [[likely]] {
+            detail::put_into(*this, *buffer_, c);
+            return *this;
+        }
+        return write_padded(c);
+    }
     ostream& operator<<(signed char c) { return *this << static_cast<char>(c); }
     ostream& operator<<(unsigned char c) { return *this << static_cast<char>(c); }
 
-    // Integers in decimal, with a leading "-" when negative, without leading spaces or zeros:
-    // the platform's 16-bit integer, and any other integer type a program may print.
-    ostream& operator<<(int16 value) { return write_signed(value); }
+    // Integers: in decimal, with a leading "-" when negative, without leading spaces or zeros,
+    // unless the flags and the width say otherwise. The platform's 16-bit integer shows its 16
+    // bits in octal and hexadecimal (-1 is ffff); every other type its own width.
+    ostream& operator<<(int16 value) {
+        if (plain_decimal()) {
+            return write_signed(value);
+        }
+        const std::int16_t v = value;
+        return write_integer({magnitude_of(v), v < 0, static_cast<std::uint16_t>(v), true});
+    }
     template <detail::plain_integer T>
     ostream& operator<<(T value) {
         if constexpr (std::is_signed_v<T>) {
-            return write_signed(value);
+            if (plain_decimal()) {
+                return write_signed(value);
+            }
+            return write_integer({magnitude_of(value), value < 0,
+                                  static_cast<std::make_unsigned_t<T>>(value), true});
         } else {
-            return write_unsigned(value);
+            if (plain_decimal()) {
+                return write_unsigned(value);
+            }
+            return write_integer({value, false, value, false});
         }
     }
 
     // 1 or 0.
-    ostream& operator<<(bool value) { return *this << (value ? '1' : '0'); }
+    ostream& operator<<(bool value) { return *this << static_cast<int16>(value); }
 
-    // Six significant digits without trailing zeros, in exponent form when the exponent is
-    // below -4 or at least 6: 3.14159, 0.5, 1e+10, -2.
+    // Floating point as %g with the precision (six significant digits without trailing
+    // zeros, the exponent form when the exponent is below -4 or at least the precision:
+    // 3.14159, 0.5, 1e+10); with fixed as %f, with scientific as %e.
     ostream& operator<<(double value);
     ostream& operator<<(float value) { return *this << static_cast<double>(value); }
     ostream& operator<<(long double value) { return *this << static_cast<double>(value); }
@@ -72,18 +123,44 @@ public:
     template <detail::wide_character T>
     ostream& operator<<(T) = delete;
 
-    // A manipulator: cout << endl, cout << flush.
+    // A manipulator: cout << endl, cout << hex.
     ostream& operator<<(ostream& (*manipulator)(ostream&)) { return manipulator(*this); }
+    ostream& operator<<(ios& (*manipulator)(ios&)) {
+        manipulator(*this);
+        return *this;
+    }
 
+    // A standard library's manipulator would not act on this stream (std::hex would even be
+    // written as the bool 1): the platform's own of the same name does.
+    template <class Std = void>
+    ostream& operator<<(std::ios_base& (*)(std::ios_base&)) {
+        static_assert(detail::never<Std>,
+                      "a std:: manipulator does not act on a platform stream: use the "
+                      "platform's one of the same name (platform::hex, platform::fixed, ...)");
+        return *this;
+    }
+    template <class Std = void>
+    ostream& operator<<(std::ostream& (*)(std::ostream&)) {
+        static_assert(detail::never<Std>,
+                      "std::endl, std::ends and std::flush do not act on a platform stream: "
+                      "use platform::endl, platform::ends, platform::flush");
+        return *this;
+    }
+
+    // One character, written out at once at a terminal like every output operation.
     ostream& put(char c) {
         detail::put_into(*this, *buffer_, c);
+        buffer_->operation_done();
         return *this;
+    }
+
+    // count bytes as they are.
+    ostream& write(const char* bytes, long long count) {
+        return emit(bytes, count > 0 ? static_cast<std::size_t>(count) : 0);
     }
 
     // Writes out the buffered text now.
     ostream& flush();
-
-    textbuf* rdbuf() const noexcept { return buffer_; }
 
 private:
     // The one path of every output operation: the text into the buffer, the stream bad when
@@ -97,14 +174,36 @@ private:
         return *this;
     }
 
+    // No width, and no flag that changes how an integer is written.
+    bool plain_decimal() const noexcept {
+        return shared().width == 0 && (shared().flags & (oct | hex | showpos)) == 0;
+    }
+
+    template <class T>
+    static unsigned long long magnitude_of(T value) noexcept {
+        const auto bits = static_cast<unsigned long long>(value);
+        return value < 0 ? 0ull - bits : bits;
+    }
+
     ostream& write_signed(long long value);
     ostream& write_unsigned(unsigned long long value);
+    ostream& write_integer(detail::integer_form value);
+    ostream& write_text(std::string_view text);
 
-    textbuf* buffer_;
+    // The text padded to the width with the fill character: before it, after it, or after its
+    // first prefix characters (a sign, a base) for internal. The width is then 0.
+    ostream& write_padded(std::string_view text, std::size_t prefix);
+    ostream& write_padded(char c);
 };
+
+// What << falls back on: a type that cannot be written stops the build with a message.
+ostream& operator<<(ostream& stream, detail::unprintable);
 
 // Writes a line feed, then writes out the buffered text.
 ostream& endl(ostream& stream);
+
+// Writes a zero byte.
+ostream& ends(ostream& stream);
 
 // Writes out the buffered text.
 ostream& flush(ostream& stream);

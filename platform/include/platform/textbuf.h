@@ -19,6 +19,23 @@
 
 namespace platform {
 
+namespace detail {
+// What a stream keeps besides its characters: its state and its format. A stream has exactly
+// one buffer, and the two directions of a file stream share theirs, so the buffer holds it and
+// both directions see one state. The values are those of ios (ios.h).
+struct stream_state {
+    unsigned char state = 0;
+    static constexpr unsigned skip_white_space = 1;      // ios::skipws
+    static constexpr unsigned unit_buffered = 1u << 13;  // ios::unitbuf
+
+    unsigned flags = skip_white_space;
+    int width = 0;
+    int precision = 6;
+    char fill = ' ';
+    long long count = 0;  // the characters taken by the last unformatted read
+};
+}  // namespace detail
+
 class textbuf {
 public:
     static constexpr int end_of_input = -1;
@@ -29,10 +46,23 @@ public:
     using cell = char8_t;
 
     // The buffer does not own its storage or its descriptor: console buffers live for the whole
-    // run, and a file stream owns both. Before this buffer asks the system for input, the
-    // tied buffer's output is written out, so that a prompt is seen before the program waits.
-    constexpr textbuf(int fd, cell* storage, std::size_t capacity, textbuf* tied = nullptr) noexcept
-        : fd_(fd), base_(storage), capacity_(capacity), tied_(tied) {}
+    // run, and a file stream owns both. Before this buffer asks the system for input, and
+    // before it writes out output of its own, the tied buffer's output is written out: a
+    // prompt is seen before the program waits, and an error message comes after the text
+    // before it.
+    enum buffering : bool { buffered, unit_buffered };
+    constexpr textbuf(int fd, cell* storage, std::size_t capacity, textbuf* tied = nullptr,
+                      buffering mode = buffered) noexcept
+        : fd_(fd),
+          base_(storage),
+          capacity_(capacity),
+          tied_(tied),
+          write_through_(mode),
+          unit_buffered_(mode) {
+        if (mode == unit_buffered) {
+            stream_.flags |= detail::stream_state::unit_buffered;
+        }
+    }
 
     textbuf(const textbuf&) = delete;
     textbuf& operator=(const textbuf&) = delete;
@@ -47,6 +77,20 @@ public:
     // Takes the next character, or returns end_of_input.
     int take() {
         return next_ < text_end_ ? as_int(*next_++) : take_slow();
+    }
+
+    // Steps back over the character taken last, storing c in its place; false when it is no
+    // longer in the buffer (it came with an earlier block, or nothing was taken).
+    bool put_back(char c) noexcept {
+        if (next_ == base_ || next_ == nullptr) {
+            return false;
+        }
+        *--next_ = static_cast<cell>(c);
+        return true;
+    }
+    // The character taken last, when it is still in the buffer, or end_of_input.
+    int last_taken() const noexcept {
+        return next_ == base_ || next_ == nullptr ? end_of_input : as_int(next_[-1]);
     }
 
     // Takes the character that peek has just returned, and returns the one after it.
@@ -85,8 +129,17 @@ public:
         return delivered;
     }
 
-    // Writes out the pending output; false when that failed now or before.
+    // Writes out the pending output, after the tied buffer's; false when that failed now or
+    // before.
     bool sync();
+
+    // Whether a character written now needs nothing but storing: no width to pad it to, and
+    // no terminal or unit buffering to write it out at once. One flag, so that a program
+    // that echoes a file one character at a time tests one byte for both. False until the
+    // buffer knows whether its file is a terminal.
+    bool plain_output() const noexcept {
+        return plain_output_;
+    }
 
     // Called at the end of every output operation: a terminal receives the text at once.
     void operation_done() {
@@ -117,6 +170,28 @@ public:
     }
     void attach(int fd) noexcept;
 
+    // Unit buffering: the text is written out at the end of every output operation, whether or
+    // not the file is a terminal.
+    void set_unit_buffered(bool unit) noexcept {
+        unit_buffered_ = unit;
+        write_through_ = unit || (mode_known_ && terminal_);
+        note_format();
+    }
+
+    // The width of the stream's next formatted operation (ios::width).
+    void set_width(int width) noexcept {
+        stream_.width = width;
+        note_format();
+    }
+
+    // The state and format of the stream on this buffer.
+    detail::stream_state& stream() noexcept {
+        return stream_;
+    }
+    const detail::stream_state& stream() const noexcept {
+        return stream_;
+    }
+
     // Whether each line feed is written out as a carriage return and a line feed. Unless set
     // otherwise, the system's own text rule: how it stores the end of a line in a text file.
     // Reading accepts both either way, since carriage returns are dropped.
@@ -139,6 +214,10 @@ private:
 
     static int as_int(cell c) noexcept {
         return c;
+    }
+
+    void note_format() noexcept {
+        plain_output_ = mode_known_ && !write_through_ && stream_.width == 0;
     }
 
     int underflow();
@@ -164,9 +243,13 @@ private:
     direction direction_ = direction::idle;
     bool write_through_ = false;
     bool mode_known_ = false;
+    bool terminal_ = false;
+    bool unit_buffered_ = false;
+    bool plain_output_ = false;
     line_ends line_ends_ = line_ends::system;
     int read_error_ = 0;
     int write_error_ = 0;
+    detail::stream_state stream_{};
 
     // Reading: the text of the last block read is [base_, text_end_), its carriage returns
     // dropped and its end cut at a 0x1A; next_ is the next character to take. The block was

@@ -1,0 +1,158 @@
+// The output format: flags, width, fill and precision, set as members, as manipulators and
+// through iomanip.h, and the one-operation life of the width.
+#include <climits>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <platform/iomanip.h>
+#include <platform/ostream.h>
+
+#include "scratch_io.h"
+
+namespace platform::testing {
+namespace {
+
+// An output stream over an anonymous file, whose text is read back after a flush.
+class output_file {
+public:
+    output_file() : buffer_(anonymous_file(""), storage_, sizeof storage_) {
+        buffer_.set_crlf_line_ends(false);
+    }
+    output_file(const output_file&) = delete;
+    output_file& operator=(const output_file&) = delete;
+    ~output_file() { close_fd(buffer_.fd()); }
+
+    ostream& out() { return stream_; }
+    std::string written() {
+        stream_.flush();
+        return content_of(buffer_.fd());
+    }
+
+private:
+    textbuf::cell storage_[512];
+    textbuf buffer_;
+    ostream stream_{buffer_};
+};
+
+struct format_case {
+    const char* what;
+    std::function<void(ostream&)> write;
+    const char* expected;
+};
+
+TEST(Format, EveryFlagAndManipulator) {
+    const format_case cases[] = {
+        // Bases: a negative int16 shows its 16 bits, every other type its own width.
+        {"hex", [](ostream& o) { o << hex << 255 << ' ' << int16(-1); }, "ff ffff"},
+        {"hex of wider types",
+         [](ostream& o) { o << hex << -1 << ' ' << static_cast<short>(-1) << ' ' << -1LL; },
+         "ffffffff ffff ffffffffffffffff"},
+        {"oct", [](ostream& o) { o << oct << 8 << ' ' << int16(-1); }, "10 177777"},
+        {"dec again", [](ostream& o) { o << hex << 255 << dec << ' ' << 255; }, "ff 255"},
+        {"showbase", [](ostream& o) { o << showbase << hex << 255 << ' ' << oct << 8 << ' ' << 0; },
+         "0xff 010 0"},
+        {"uppercase", [](ostream& o) { o << uppercase << showbase << hex << 255; }, "0XFF"},
+        {"showpos", [](ostream& o) { o << showpos << 5 << ' ' << 0 << ' ' << -5 << ' ' << 5u; },
+         "+5 +0 -5 5"},
+        {"noshow",
+         [](ostream& o) { o << showpos << noshowpos << 5 << showbase << noshowbase << hex << 255; },
+         "5ff"},
+        {"setbase",
+         [](ostream& o) {
+             o << setbase(16) << 255 << setbase(8) << ' ' << 8 << setbase(0) << ' ' << 10;
+         },
+         "ff 10 10"},
+        // Width, fill and adjustment.
+        {"setw pads on the left", [](ostream& o) { o << setw(5) << 42 << '|'; }, "   42|"},
+        {"the width lasts one operation", [](ostream& o) { o << setw(4) << 1 << 2; }, "   12"},
+        {"left", [](ostream& o) { o << left << setw(4) << 7 << '|'; }, "7   |"},
+        {"internal after the sign", [](ostream& o) { o << internal << setw(5) << -7; }, "-   7"},
+        {"internal after the base",
+         [](ostream& o) { o << internal << showbase << hex << setfill('0') << setw(6) << 255; },
+         "0x00ff"},
+        {"setfill", [](ostream& o) { o << setfill('*') << setw(4) << 9; }, "***9"},
+        {"text and characters", [](ostream& o) { o << setw(4) << "ab" << setw(3) << 'c'; },
+         "  ab  c"},
+        {"std::string", [](ostream& o) { o << left << setw(5) << std::string("ab") << '|'; },
+         "ab   |"},
+        {"a narrow width cuts nothing", [](ostream& o) { o << setw(2) << 12345; }, "12345"},
+        {"width member",
+         [](ostream& o) {
+             o.width(3);
+             o << 1;
+         },
+         "  1"},
+        // Floating point.
+        {"precision", [](ostream& o) { o << setprecision(3) << 3.14159 << ' ' << 1234.5; },
+         "3.14 1.23e+03"},
+        {"fixed", [](ostream& o) { o << fixed << 3.14159 << ' ' << setprecision(2) << 2.0; },
+         "3.141590 2.00"},
+        {"scientific", [](ostream& o) { o << scientific << setprecision(2) << 1234.5; },
+         "1.23e+03"},
+        {"uppercase exponent", [](ostream& o) { o << uppercase << 1e10; }, "1E+10"},
+        {"showpoint", [](ostream& o) { o << showpoint << 2.0 << ' ' << setprecision(3) << 0.5; },
+         "2.00000 0.500"},
+        {"showpos float", [](ostream& o) { o << showpos << 1.5; }, "+1.5"},
+        {"padded float", [](ostream& o) { o << setw(8) << fixed << setprecision(2) << -3.5; },
+         "   -3.50"},
+        {"internal float", [](ostream& o) { o << internal << setw(6) << -1.5; }, "-  1.5"},
+        // The flags as members and through iomanip.h.
+        {"setiosflags", [](ostream& o) { o << setiosflags(ios::hex | ios::showbase) << 16; },
+         "0x10"},
+        {"resetiosflags", [](ostream& o) { o << hex << resetiosflags(ios::basefield) << 16; },
+         "16"},
+        {"setf with a mask",
+         [](ostream& o) {
+             o.setf(ios::oct, ios::basefield);
+             o << 8;
+         },
+         "10"},
+        {"unsetf",
+         [](ostream& o) {
+             o.setf(ios::showpos);
+             o.unsetf(ios::showpos);
+             o << 1;
+         },
+         "1"},
+        {"bool", [](ostream& o) { o << setw(3) << true << false; }, "  10"},
+    };
+    for (const format_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        output_file file;
+        c.write(file.out());
+        EXPECT_EQ(file.written(), c.expected);
+        EXPECT_TRUE(file.out().good());
+    }
+}
+
+TEST(Format, TheStateStartsClassicAndTheSettersGiveTheOldValue) {
+    output_file file;
+    ostream& o = file.out();
+    EXPECT_EQ(o.flags(), ios::skipws) << "the base field starts empty";
+    EXPECT_EQ(o.width(), 0);
+    EXPECT_EQ(o.precision(), 6);
+    EXPECT_EQ(o.fill(), ' ');
+
+    EXPECT_EQ(o.setf(ios::hex, ios::basefield), ios::skipws);
+    EXPECT_EQ(o.flags() & ios::basefield, ios::hex);
+    EXPECT_EQ(o.flags(ios::dec), ios::skipws | ios::hex);
+    EXPECT_EQ(o.flags(), ios::dec);
+    EXPECT_EQ(o.width(7), 0);
+    EXPECT_EQ(o.precision(2), 6);
+    EXPECT_EQ(o.fill('.'), ' ');
+    EXPECT_EQ(o.width(), 7);
+    EXPECT_EQ(o.precision(), 2);
+    EXPECT_EQ(o.fill(), '.');
+}
+
+TEST(Format, UnitbufWritesOutEveryOperation) {
+    output_file file;
+    file.out() << unitbuf << "now";
+    EXPECT_EQ(content_of(file.out().rdbuf()->fd()), "now");
+    file.out() << nounitbuf << "later";
+    EXPECT_EQ(content_of(file.out().rdbuf()->fd()), "now");
+}
+
+}  // namespace
+}  // namespace platform::testing

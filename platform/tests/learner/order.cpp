@@ -1,0 +1,15 @@
+// A learner's program that writes to cout, cerr and clog in turn: on one pipe the text of
+// cout comes out before each message of cerr, and clog's text at the end of the run.
+#include <platform/iostream.h>
+
+using namespace platform;
+
+int main() {
+    cout << "one\n";
+    cerr << "two\n";
+    cout << "three\n";
+    clog << "four\n";
+    cout << "five\n";
+    cerr.put('6').put('\n');
+    return 0;
+}

@@ -1,0 +1,77 @@
+"""A learner's mistakes with the platform's streams stop the build, and the first error says
+what to use instead: a standard manipulator names the platform's one, a type without << or >>
+says so, and a standard library's flag or open mode is no platform one.
+
+Run by CTest: test_compile_errors.py <compiler> <platform include folder> [compiler flags...]
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+COMPILER = sys.argv[1] if len(sys.argv) > 2 else "c++"
+INCLUDE = sys.argv[2] if len(sys.argv) > 2 else ""
+FLAGS = sys.argv[3:]
+
+PROGRAM = """#include <iomanip>
+#include <iostream>
+#include <platform/fstream.h>
+#include <platform/iomanip.h>
+#include <platform/iostream.h>
+using platform::cin;
+using platform::cout;
+struct thing {};
+int main() {
+    long x = 0;
+    %s
+    return static_cast<int>(x);
+}
+"""
+
+# The statement, and what the first error line says.
+MISTAKES = [
+    ("cout << std::hex << 255;", "platform::hex"),
+    ("cout << std::fixed << 2.5;", "platform::hex, platform::fixed"),
+    ("cout << 1 << std::endl;", "platform::endl"),
+    ("cout << std::setw(5) << 1;", "platform::setw"),
+    ("cin >> std::hex >> x;", "platform::hex"),
+    ("cin >> std::ws >> x;", "platform::ws"),
+    ("cout << thing{};", "cannot be written with <<"),
+    ("thing t; cin >> t;", "cannot be read with >>"),
+    ("cout.setf(std::ios::hex);", "setf"),
+    ('platform::fstream f; f.open("TEXT", std::ios::in | std::ios::out);', "open"),
+]
+
+
+def first_error(statement):
+    """Compiles the program with statement; returns the compiler's status and the first line
+    that reports an error."""
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, "mistake.cpp")
+        with open(source, "w") as file:
+            file.write(PROGRAM % statement)
+        result = subprocess.run(
+            [COMPILER, "-std=c++20", "-fsyntax-only", "-I", INCLUDE, *FLAGS, source],
+            capture_output=True, text=True)
+    errors = [line for line in result.stderr.splitlines() if "error" in line]
+    return result.returncode, errors[0] if errors else ""
+
+
+class Mistakes(unittest.TestCase):
+    def test_the_right_form_compiles(self):
+        status, error = first_error(
+            "cout << platform::hex << platform::setw(4) << 255 << platform::endl; cin >> x;")
+        self.assertEqual((status, error), (0, ""))
+
+    def test_each_mistake_stops_the_build_with_a_first_error_that_says_what_to_use(self):
+        for statement, said in MISTAKES:
+            with self.subTest(statement):
+                status, error = first_error(statement)
+                self.assertNotEqual(status, 0)
+                self.assertIn(said, error)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1] + ["-v"])

@@ -1,0 +1,46 @@
+"""Learner's programs built on the platform's streams, run as a user would: piped input in a
+fresh folder, standard output and error as they arrive."""
+
+import subprocess
+import unittest
+
+from demo_testing import fresh_folder, program, run, text_out
+
+
+class Table(unittest.TestCase):
+    def test_numbers_until_the_end_of_input_in_a_table(self):
+        result = run(program("learner_table"), b"3.5 -2\n10\n")
+        self.assertEqual(result.stdout, text_out(
+            b"Numbers, then the end of input:\n"
+            b"  1     3.50\n"
+            b"  2    -2.00\n"
+            b"  3    10.00\n"
+            b"mean 3.83\n"
+            b"area 40000 = 0x9c40, as int16 -25536\n"))
+        self.assertEqual((result.stderr, result.returncode), (b"", 0))
+
+    def test_a_failed_read_ends_the_loop_and_cerr_tells_of_nothing_read(self):
+        result = run(program("learner_table"), b"none\n")
+        self.assertEqual(result.stdout, text_out(b"Numbers, then the end of input:\n"))
+        self.assertEqual((result.stderr, result.returncode), (text_out(b"no numbers\n"), 1))
+
+
+class Words(unittest.TestCase):
+    def test_a_line_words_and_characters(self):
+        result = run(program("learner_words"), b"Ada Lovelace\nthe analytical engine end abc\n")
+        self.assertEqual(result.stdout, text_out(
+            b"Your name: Hello, Ada Lovelace!\n"
+            b"3 words, the longest analytical\n"
+            b"3 small letters after end\n"))
+
+
+class Order(unittest.TestCase):
+    def test_cout_comes_before_each_cerr_message_and_clog_at_the_end(self):
+        with fresh_folder() as folder:
+            shared = subprocess.run([program("learner_order")], cwd=folder, stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+        self.assertEqual(shared.stdout, text_out(b"one\ntwo\nthree\nfive\n6\nfour\n"))
+
+
+if __name__ == "__main__":
+    unittest.main()
