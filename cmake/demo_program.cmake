@@ -1,11 +1,13 @@
 # demo_program(<name> <source>...): one of the console programs. Builds the executable against
-# the platform, installs it with its manual page <name>.1, and has the tests run the sample
-# sessions of its learner's guide, README.md, against it.
+# the platform; installs it (component programs) with its manual page <name>.1 (manuals) and
+# its learner's guide README.md beside the sources it points at (guides, in <docdir>/<name>/);
+# and has the tests run the sample sessions of the guide against it.
 function(demo_program name)
     add_executable(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE platform::platform demos_warnings)
-    install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    install(FILES ${name}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+    install(FILES ${name}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manuals)
+    install(FILES README.md ${ARGN} DESTINATION ${CMAKE_INSTALL_DOCDIR}/${name} COMPONENT guides)
     set_property(GLOBAL APPEND PROPERTY DEMO_PROGRAMS ${name})
     # The guides show sessions on Linux, down to byte counts and permission bits; the Windows
     # build checks the same transcripts, with its own line ends, in the end-to-end tests.
