@@ -1,0 +1,142 @@
+// What the browser tests and the benchmark share: the site served as static files on
+// 127.0.0.1, Debian's Chromium driven headless through puppeteer-core, and the terminal's
+// screen as text.
+import { createReadStream, existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+
+// The build's npm packages (web/CMakeLists.txt installs them there).
+const require = createRequire(join(process.env.DEMO_NODE_MODULES, 'package.json'));
+const puppeteer = require('puppeteer-core');
+
+export const site = process.env.DEMO_SITE;
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.mjs': 'text/javascript',
+  '.css': 'text/css',
+  '.wasm': 'application/wasm',
+};
+
+// A static host with no special headers. Resolves to { url, close }.
+export function serve(folder = site) {
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://host').pathname));
+    const file = join(folder, path.endsWith('/') ? join(path, 'index.html') : path);
+    if (!file.startsWith(folder) || !existsSync(file) || !statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
+    createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        close: () => new Promise((done) => server.close(done)),
+      });
+    });
+  });
+}
+
+// Headless Chromium with a profile of its own, removed on close; the sandbox is left out only
+// where Chromium refuses it, when running as root.
+export async function launch() {
+  const profile = mkdtempSync(join(tmpdir(), 'demo-chromium-'));
+  const args = [
+    '--headless',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    `--user-data-dir=${profile}`,
+  ];
+  if (process.geteuid() === 0) {
+    args.push('--no-sandbox');
+  }
+  const browser = await puppeteer.launch({
+    executablePath: process.env.DEMO_CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args,
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// The terminal's screen: its rows as text up to the last cell written on each (a blank that was
+// written counts), without the empty rows below the last one written; and the cursor.
+export function screen(page) {
+  return page.evaluate(() => {
+    if (window.consoleDemo === undefined) {
+      return { text: '', cursor: null }; // the terminal is still loading
+    }
+    const buffer = window.consoleDemo.terminal.buffer.active;
+    const rows = [];
+    for (let row = 0; row < buffer.length; row += 1) {
+      rows.push(buffer.getLine(row).translateToString(true));
+    }
+    while (rows.length > 0 && rows[rows.length - 1] === '') {
+      rows.pop();
+    }
+    return {
+      text: rows.join('\n'),
+      cursor: { row: buffer.baseY + buffer.cursorY, column: buffer.cursorX },
+    };
+  });
+}
+
+// null while the program runs, undefined while the page is loading.
+export function exitStatus(page) {
+  return page.evaluate(() => window.consoleDemo?.exitStatus);
+}
+
+// Polls until check(page) gives a value other than undefined, and returns it; after the time
+// limit, the last value of describe(page) tells what the page showed instead.
+export async function until(page, check, what, limit = 10000) {
+  const start = Date.now();
+  for (;;) {
+    const value = await check(page);
+    if (value !== undefined) {
+      return value;
+    }
+    if (Date.now() - start > limit) {
+      const shown = await screen(page).catch(() => ({ text: '(no terminal)' }));
+      throw new Error(`no ${what} within ${limit} ms; the screen shows:\n${shown.text}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+// Waits until the screen reads text, for at most limit milliseconds, and returns the screen
+// then shown, for the caller to compare.
+export async function untilScreen(page, text, limit = 10000) {
+  const start = Date.now();
+  for (;;) {
+    const shown = await screen(page);
+    if (shown.text === text || Date.now() - start > limit) {
+      return shown;
+    }
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+export function untilExit(page) {
+  return until(
+    page,
+    async (p) => {
+      const status = await exitStatus(p);
+      return status === null ? undefined : status;
+    },
+    'exit status',
+  );
+}

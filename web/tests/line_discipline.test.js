@@ -1,0 +1,185 @@
+// The line discipline's rules, one row per case: what is typed, what the program reads, and
+// what the terminal shows. The pages' tests drive the same code in Chromium; these rows cover
+// the editing cases one by one.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { LineDiscipline } from '../src/line_discipline.js';
+
+// A terminal that keeps what is shown and lets the test type.
+function recordingTerminal() {
+  const terminal = {
+    cols: 80,
+    shown: '',
+    listener: null,
+    write(output) {
+      terminal.shown += typeof output === 'string' ? output : new TextDecoder().decode(output);
+    },
+    onData(listener) {
+      terminal.listener = listener;
+      return { dispose: () => (terminal.listener = null) };
+    },
+    type(...keys) {
+      for (const key of keys) {
+        terminal.listener(key);
+      }
+    },
+  };
+  return terminal;
+}
+
+const decode = (bytes) => new TextDecoder().decode(bytes);
+
+// Makes reads reads, one after the other, and gives what each returned.
+async function readAll(discipline, reads, capacity = 64) {
+  const got = [];
+  for (let i = 0; i < reads; i += 1) {
+    got.push(decode(await discipline.read(capacity)));
+  }
+  return got;
+}
+
+const lineCases = [
+  {
+    name: 'a line is echoed and read with its line feed',
+    typed: ['abc\r'], reads: ['abc\n'], shown: 'abc\r\n',
+  },
+  {
+    name: 'Backspace erases the last character',
+    typed: ['ab', '\x7f', 'c\r'], reads: ['ac\n'], shown: 'ab\b \bc\r\n',
+  },
+  {
+    name: 'Backspace at the start of a line does nothing',
+    typed: ['\x7f', 'a\r'], reads: ['a\n'], shown: 'a\r\n',
+  },
+  {
+    name: 'Ctrl-H erases as Backspace does',
+    typed: ['ab\b\r'], reads: ['a\n'], shown: 'ab\b \b\r\n',
+  },
+  {
+    name: 'a control character shows as ^X and erases whole',
+    typed: ['\x03', '\x7f', '\x1b[A\r'], reads: ['\x1b[A\n'], shown: '^C\b \b\b \b^[[A\r\n',
+  },
+  {
+    name: 'Ctrl-U erases the whole line',
+    typed: ['abc', '\x15', 'd\r'], reads: ['d\n'], shown: 'abc\b \b\b \b\b \bd\r\n',
+  },
+  {
+    name: 'a character of several bytes is erased whole',
+    typed: ['xé', '\x7f', '\r'], reads: ['x\n'], shown: 'xé\b \b\r\n',
+  },
+  {
+    name: 'Ctrl-D at the start of a line is the end of input',
+    typed: ['\x04'], reads: [''], shown: '',
+  },
+  {
+    name: 'Ctrl-D hands over the line without a line feed',
+    typed: ['ab\x04'], reads: ['ab'], shown: 'ab',
+  },
+  {
+    name: 'after Ctrl-D mid-line, a second one is the end of input',
+    typed: ['ab\x04\x04'], reads: ['ab', ''], shown: 'ab',
+  },
+  {
+    name: 'the end of input does not stop later lines',
+    typed: ['\x04', 'x\r'], reads: ['', 'x\n'], shown: 'x\r\n',
+  },
+  {
+    name: 'a read takes one line, never two',
+    typed: ['a\rb\r'], reads: ['a\n', 'b\n'], shown: 'a\r\nb\r\n',
+  },
+  {
+    name: 'a line longer than the read comes in pieces',
+    typed: ['abcde\r'], capacity: 2, reads: ['ab', 'cd', 'e\n'], shown: 'abcde\r\n',
+  },
+];
+
+for (const { name, typed, reads, shown, capacity } of lineCases) {
+  test(name, async () => {
+    const terminal = recordingTerminal();
+    const discipline = new LineDiscipline(terminal);
+    terminal.type(...typed);
+    assert.deepEqual(await readAll(discipline, reads.length, capacity), reads);
+    assert.equal(terminal.shown, shown);
+  });
+}
+
+test('a read waits for Enter', async () => {
+  const terminal = recordingTerminal();
+  const discipline = new LineDiscipline(terminal);
+  let line = null;
+  discipline.read(64).then((bytes) => (line = decode(bytes)));
+  terminal.type('12');
+  await new Promise((resolve) => setImmediate(resolve));
+  assert.equal(line, null);
+  terminal.type('\r');
+  await new Promise((resolve) => setImmediate(resolve));
+  assert.equal(line, '12\n');
+});
+
+test('a tab is echoed as blanks up to the next tab stop and erased whole', async () => {
+  const terminal = recordingTerminal();
+  const discipline = new LineDiscipline(terminal);
+  discipline.write(new TextEncoder().encode('\x1b[H\x1b[2Jab'));
+  terminal.type('\t', '\x7f', '\t', 'c\r');
+  assert.deepEqual(await readAll(discipline, 1), ['\tc\n']);
+  assert.equal(terminal.shown, '\x1b[H\x1b[2Jab' + '      ' + '\b \b'.repeat(6) + '      c\r\n');
+});
+
+test('output goes out with a carriage return before each line feed', () => {
+  const terminal = recordingTerminal();
+  new LineDiscipline(terminal).write(new TextEncoder().encode('a\n\nb'));
+  assert.equal(terminal.shown, 'a\r\n\r\nb');
+});
+
+const keyCases = [
+  { name: 'a letter', key: 'q' },
+  { name: 'a cursor key, all its bytes', key: '\x1b[A' },
+  { name: 'a function key, all its bytes', key: '\x1b[15~' },
+  { name: 'Escape alone', key: '\x1b' },
+  { name: 'Ctrl-C', key: '\x03' },
+  { name: 'Ctrl-D', key: '\x04' },
+  { name: 'Enter', key: '\r' },
+];
+
+for (const { name, key } of keyCases) {
+  test(`the key wait takes ${name} unechoed and leaves nothing to read`, async () => {
+    const terminal = recordingTerminal();
+    const discipline = new LineDiscipline(terminal);
+    const taken = discipline.takeKey();
+    terminal.type(key);
+    await taken;
+    terminal.type('next\r');
+    assert.deepEqual(await readAll(discipline, 1), ['next\n']);
+    assert.equal(terminal.shown, 'next\r\n');
+  });
+}
+
+test('the key wait takes the first of several pasted characters; the rest is a line', async () => {
+  const terminal = recordingTerminal();
+  const discipline = new LineDiscipline(terminal);
+  const taken = discipline.takeKey();
+  terminal.type('xyz\r');
+  await taken;
+  assert.deepEqual(await readAll(discipline, 1), ['yz\n']);
+  assert.equal(terminal.shown, 'yz\r\n');
+});
+
+const typedAheadCases = [
+  { name: 'a line not yet read', typed: ['ab\r'], left: ['b\n'] },
+  { name: 'a cursor key in a line not yet read', typed: ['\x1b[Bc\r'], left: ['c\n'] },
+  { name: 'a line still being edited', typed: ['éb'], left: ['b\n'], enter: true },
+];
+
+for (const { name, typed, left, enter } of typedAheadCases) {
+  test(`the key wait takes its key from ${name}`, async () => {
+    const terminal = recordingTerminal();
+    const discipline = new LineDiscipline(terminal);
+    terminal.type(...typed);
+    await discipline.takeKey();
+    if (enter) {
+      terminal.type('\r');
+    }
+    assert.deepEqual(await readAll(discipline, left.length), left);
+  });
+}

@@ -1,0 +1,334 @@
+// Each program's page in headless Chromium, driven as a person would: the sessions of the
+// program's guide typed at the page's terminal (with Backspace, Enter and Ctrl-D), a key for
+// the key wait, and the screen and the exit status compared; fileecho's TEXT across two page
+// loads. DEMO_PAGE names the program; a screenshot of its page is kept in DEMO_SCREENSHOTS.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { exitStatus, launch, screen, serve, untilExit, untilScreen } from './browser.js';
+
+const program = process.env.DEMO_PAGE;
+
+let server;
+let browser;
+
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// A page of the program in a browser context of its own, so with empty storage; context
+// gives another page the same storage.
+async function open(context) {
+  context ??= await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1600, height: 900 });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error));
+  page.on('console', (message) => {
+    if (message.type() === 'error') {
+      errors.push(message.text());
+    }
+  });
+  await page.goto(`${server.url}${program}.html`);
+  return { page, context, errors };
+}
+
+// Types each step: text as typed, or a key name for puppeteer ("Enter", "ArrowUp"), with
+// "Control+" before it for a key pressed with Ctrl.
+async function type(page, steps) {
+  for (const step of steps) {
+    if (typeof step === 'string') {
+      await page.keyboard.type(step);
+      continue;
+    }
+    const [modifier, key] = step.key.includes('+') ? step.key.split('+') : [null, step.key];
+    if (modifier) {
+      await page.keyboard.down(modifier);
+    }
+    await page.keyboard.press(key);
+    if (modifier) {
+      await page.keyboard.up(modifier);
+    }
+  }
+}
+
+const press = (key) => ({ key });
+const enter = press('Enter');
+const ctrlD = press('Control+d');
+
+async function expectScreen(page, text) {
+  const shown = await untilScreen(page, text);
+  assert.equal(shown.text, text);
+  return shown;
+}
+
+// A session: what to see first, what to type, the screen the program then shows, and for a
+// program with a key wait, the key that ends it while the status is still unknown.
+async function runSession(page, { prompt, typed = [], shows, key }) {
+  if (prompt !== undefined) {
+    await expectScreen(page, prompt);
+  }
+  await type(page, typed);
+  const shown = await expectScreen(page, shows);
+  if (key) {
+    // The program must still be waiting a moment after its report, until the key comes.
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    assert.equal(await exitStatus(page), null, 'the program ended before the key');
+    await type(page, [key]);
+  }
+  assert.equal(await untilExit(page), 0);
+  return shown;
+}
+
+async function screenshot(page) {
+  const folder = process.env.DEMO_SCREENSHOTS;
+  mkdirSync(folder, { recursive: true });
+  await page.screenshot({ path: join(folder, `${program}.png`) });
+}
+
+const rows = (...lines) => lines.join('\n');
+
+// cityread's screen: the echo of the line typed at the first prompt (none when the input has
+// ended), the three reports, and the echo of a line typed at the third prompt.
+const cityreadScreen = (firstEcho, word, line, thirdEcho, lastLine) =>
+  rows(
+    'Enter city name : ',
+    ...firstEcho,
+    `City Name : ${word}`,
+    '',
+    'Enter city name again : ',
+    `City name now : ${line}`,
+    '',
+    'Enter another city name : ',
+    ...thirdEcho,
+    `New City name : ${lastLine}`,
+  );
+
+const scalevecPrompt = 'Enter elements of vector m ';
+const scalevecReport = (typed, m, p) =>
+  `${scalevecPrompt}\n${typed}\n\nm = ${m}\n\np = ${p}\nq = (4, 8, 12)`;
+
+const sessions = {
+  scalevec: [
+    {
+      name: 'typed with Backspace, the report, then a cursor key ends the wait',
+      prompt: scalevecPrompt,
+      typed: ['1 2 4', press('Backspace'), '3', enter],
+      shows: scalevecReport('1 2 3', '(1, 2, 3)', '(2, 4, 6)'),
+      key: press('ArrowUp'),
+      cursor: { row: 7, column: 0 },
+      screenshot: true,
+    },
+    {
+      name: 'products wrap at 16 bits',
+      prompt: scalevecPrompt,
+      typed: ['20000 -20000 32767', enter],
+      shows: scalevecReport('20000 -20000 32767', '(20000, -20000, 32767)', '(-25536, 25536, -2)'),
+      key: press('x'),
+    },
+    {
+      name: 'reading wraps and takes the base from the prefix',
+      prompt: scalevecPrompt,
+      typed: ['70000 0x1A 017', enter],
+      shows: scalevecReport('70000 0x1A 017', '(4464, 26, 15)', '(8928, 52, 30)'),
+      key: press('F2'),
+    },
+    {
+      name: 'a 0 without octal digits is a number of its own',
+      prompt: scalevecPrompt,
+      typed: ['08 1 2', enter],
+      shows: scalevecReport('08 1 2', '(0, 8, 1)', '(0, 16, 2)'),
+      key: press('Escape'),
+    },
+    {
+      name: 'a letter stops the reading; Enter ends the wait',
+      prompt: scalevecPrompt,
+      typed: ['12abc', enter],
+      shows: scalevecReport('12abc', '(12, 0, 0)', '(24, 0, 0)'),
+      key: enter,
+    },
+    {
+      name: 'numbers after the third stay unread in cin and do not end the wait',
+      prompt: scalevecPrompt,
+      typed: ['1 2 3 4 5', enter],
+      shows: scalevecReport('1 2 3 4 5', '(1, 2, 3)', '(2, 4, 6)'),
+      key: press('q'),
+    },
+    {
+      name: 'Ctrl-D on an empty line ends the input',
+      prompt: scalevecPrompt,
+      typed: ['1 2', enter, ctrlD],
+      shows: scalevecReport('1 2', '(1, 2, 0)', '(2, 4, 0)'),
+      key: press('Space'),
+    },
+    {
+      // The first Ctrl-D hands over "1 2 3" without a line end, so the last number is not
+      // complete until the second one ends the input; the report starts where the echo ended.
+      name: 'Ctrl-D mid-line hands the line over, a second one ends the input',
+      prompt: scalevecPrompt,
+      typed: ['1 2 3', ctrlD, ctrlD],
+      shows: `${scalevecPrompt}\n1 2 3\nm = (1, 2, 3)\n\np = (2, 4, 6)\nq = (4, 8, 12)`,
+      key: press('Control+c'),
+    },
+  ],
+  strjoin: [
+    {
+      name: 'the report after the clear, then Ctrl-C is a key that ends the wait',
+      shows: rows(
+        '',
+        't1 = Mirvex ',
+        't2 = BCA ',
+        't3 = Mirvex BCA College',
+        '',
+        '',
+        '"Mirvex " smaller than "Mirvex BCA College"',
+      ),
+      key: press('Control+c'),
+      cursor: { row: 7, column: 0 },
+      screenshot: true,
+    },
+  ],
+  cityread: [
+    {
+      name: 'the first line read finds the line end the word read left',
+      prompt: 'Enter city name : ',
+      typed: ['Oslo', enter, 'Berlin', enter],
+      shows: cityreadScreen(['Oslo'], 'Oslo', '', ['Berlin'], 'Berl'),
+      screenshot: true,
+    },
+    {
+      name: 'a word that does not end the line',
+      prompt: 'Enter city name : ',
+      typed: ['New York', enter],
+      shows: cityreadScreen(['New York'], 'New', ' Yor', [], 'k'),
+    },
+    {
+      name: 'a word longer than the buffer',
+      prompt: 'Enter city name : ',
+      typed: ['Amsterdam', enter],
+      shows: cityreadScreen(['Amsterdam'], 'Amst', 'erda', [], 'm'),
+    },
+    {
+      name: 'after Ctrl-D every read reads nothing and none waits',
+      prompt: 'Enter city name : ',
+      typed: [ctrlD],
+      shows: cityreadScreen([], '', '', [], ''),
+    },
+  ],
+  twobase: [
+    {
+      name: 'the report',
+      shows: 'm = 10\nn = 20\nm * n = 200',
+      screenshot: true,
+    },
+  ],
+  fileecho: [
+    {
+      name: 'a word is stored and echoed',
+      prompt: 'Enter a string',
+      typed: ['elephant', enter],
+      shows: 'Enter a string\nelephant\nelephant',
+      screenshot: true,
+    },
+  ],
+};
+
+for (const session of sessions[program] ?? []) {
+  test(`${program}: ${session.name}`, async () => {
+    const { page, errors } = await open();
+    const shown = await runSession(page, session);
+    if (session.cursor) {
+      assert.deepEqual(shown.cursor, session.cursor);
+    }
+    if (session.screenshot) {
+      await screenshot(page);
+    }
+    assert.deepEqual(errors, []);
+  });
+}
+
+if (program === 'twobase') {
+  test('twobase: Run again runs the program once more below the last run', async () => {
+    const { page } = await open();
+    await runSession(page, sessions.twobase[0]);
+    assert.match(await page.$eval('#end-line', (line) => line.textContent), /ended with status 0/);
+    await page.click('#run-again');
+    await runSession(page, { shows: 'm = 10\nn = 20\nm * n = 200\n\nm = 10\nn = 20\nm * n = 200' });
+  });
+}
+
+if (program === 'fileecho') {
+  test('fileecho: TEXT is kept across page loads, and forgotten on request', async () => {
+    const first = await open();
+    await runSession(first.page, sessions.fileecho[0]);
+    await first.page.close();
+
+    // A shorter word leaves the older word's tail, as on disk.
+    const { page, errors } = await open(first.context);
+    await runSession(page, {
+      prompt: 'Enter a string',
+      typed: ['cat', enter],
+      shows: 'Enter a string\ncat\ncatphant',
+    });
+    // Ctrl-D stores nothing: the file is echoed as it is.
+    await page.click('#run-again');
+    await runSession(page, {
+      typed: [ctrlD],
+      shows: 'Enter a string\ncat\ncatphant\nEnter a string\ncatphant',
+    });
+    assert.equal(await page.$eval('#forget', (button) => button.textContent), 'Forget TEXT');
+    await page.click('#forget');
+    await page.waitForSelector('#forget', { hidden: true });
+    await page.reload();
+    await runSession(page, {
+      prompt: 'Enter a string',
+      typed: ['cat', enter],
+      shows: 'Enter a string\ncat\ncat',
+    });
+    assert.deepEqual(errors, []);
+  });
+}
+
+// In the order of the index, which is the README's.
+const listings = {
+  scalevec: ['main.cpp', 'vector.h'],
+  strjoin: ['main.cpp', 'string.h'],
+  twobase: ['main.cpp', 'classes.h'],
+  fileecho: ['main.cpp'],
+  cityread: ['main.cpp'],
+};
+
+if (program in listings) {
+  test(`${program}: its source files are listed beside the terminal, highlighted`, async () => {
+    const { page } = await open();
+    const names = await page.$$eval('.source h2', (headings) => headings.map((h) => h.textContent));
+    assert.deepEqual(names, listings[program]);
+    const main = await page.$eval('.source code', (listing) => listing.innerHTML);
+    assert.match(main, /<span class="hljs-type">int<\/span> <span class="hljs-title">main<\/span>/);
+  });
+}
+
+if (program === 'index') {
+  test('index: each program with its line, and a link to its page', async () => {
+    const page = await (await browser.createBrowserContext()).newPage();
+    await page.goto(server.url);
+    const items = await page.$$eval('.programs li', (rows) =>
+      rows.map((row) => [row.querySelector('a').getAttribute('href'), row.textContent]),
+    );
+    assert.deepEqual(
+      items.map(([href]) => href),
+      Object.keys(listings).map((name) => `${name}.html`),
+    );
+    for (const [href, text] of items) {
+      assert.match(text, /^\w+: \S.{20,}/, `the line of ${href}`);
+    }
+  });
+}

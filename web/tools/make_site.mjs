@@ -1,0 +1,126 @@
+// Writes the static site: index.html with one line on what each program shows (the title of
+// its guide), a page for each program with its source files highlighted beside the terminal,
+// and the files all pages share (shared/). The programs' own .js and .wasm are the build's.
+//
+// Usage: node make_site.mjs NODE_MODULES SITE PROGRAM=GUIDE:SOURCE[,SOURCE...] ...
+import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { basename, dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const [nodeModules, site, ...programArguments] = process.argv.slice(2);
+const here = dirname(fileURLToPath(import.meta.url));
+const require = createRequire(join(nodeModules, 'package.json'));
+const hljs = require('highlight.js/lib/core');
+hljs.registerLanguage('cpp', require('highlight.js/lib/languages/cpp'));
+
+const shared = {
+  'xterm.mjs': require.resolve('@xterm/xterm/lib/xterm.mjs'),
+  'xterm.css': require.resolve('@xterm/xterm/css/xterm.css'),
+  'highlight.css': require.resolve('highlight.js/styles/github.css'),
+  'line_discipline.js': join(here, '../src/line_discipline.js'),
+  'page.js': join(here, '../src/page.js'),
+  'site.css': join(here, '../src/site.css'),
+};
+
+function escapeHtml(text) {
+  return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+}
+
+// "operator overloading on a small value class" from the guide's first line,
+// "# scalevec: operator overloading on a small value class".
+function summary(guide) {
+  const title = readFileSync(guide, 'utf8').split('\n')[0];
+  return title.replace(/^# \w+: /, '');
+}
+
+function parse(argument) {
+  const [name, rest] = argument.split('=');
+  const [guide, sources] = rest.split(':');
+  return { name, summary: summary(guide), sources: sources.split(',') };
+}
+
+function head(title) {
+  return `<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<link rel="icon" href="data:,">
+<title>${escapeHtml(title)}</title>
+<link rel="stylesheet" href="shared/site.css">`;
+}
+
+function indexPage(programs) {
+  const items = programs
+    .map(
+      (p) => `<li><a href="${p.name}.html"><code>${p.name}</code></a>: ${escapeHtml(p.summary)}</li>`,
+    )
+    .join('\n');
+  return `${head('Console demos')}
+</head>
+<body class="index">
+<h1>Console demos</h1>
+<p>Five small C++ console programs, each showing one technique of class design or of stream
+input and output, running in your browser on a terminal that keeps a classic console's rules.
+Pick one to run it beside its source.</p>
+<ul class="programs">
+${items}
+</ul>
+</body>
+</html>
+`;
+}
+
+function listing(source) {
+  const code = hljs.highlight(readFileSync(source, 'utf8'), { language: 'cpp' }).value;
+  return `<section class="source">
+<h2>${escapeHtml(basename(source))}</h2>
+<pre><code class="hljs language-cpp">${code}</code></pre>
+</section>`;
+}
+
+// The control that forgets the program's files is shown once it has some (page.js).
+function programPage(program) {
+  return `${head(`${program.name}: console demo`)}
+<link rel="stylesheet" href="shared/xterm.css">
+<link rel="stylesheet" href="shared/highlight.css">
+<script>
+// The program's code is fetched and compiled while the terminal loads (page.js).
+window.programCode = WebAssembly.compileStreaming(fetch('${program.name}.wasm')).catch(() =>
+  fetch('${program.name}.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+</script>
+<script src="${program.name}.js"></script>
+<script type="module" src="shared/page.js"></script>
+<link rel="modulepreload" href="shared/xterm.mjs">
+</head>
+<body data-program="${program.name}">
+<header>
+<a href="index.html">Console demos</a>
+<h1><code>${program.name}</code>: ${escapeHtml(program.summary)}</h1>
+</header>
+<main>
+<div class="console">
+<div id="terminal"></div>
+<p class="controls"><span id="end-line">${program.name} is loading</span>
+<button id="run-again" type="button" disabled>Run again</button>
+<button id="forget" type="button" hidden></button></p>
+</div>
+<div class="listing">
+${program.sources.map(listing).join('\n')}
+</div>
+</main>
+</body>
+</html>
+`;
+}
+
+const programs = programArguments.map(parse);
+mkdirSync(join(site, 'shared'), { recursive: true });
+for (const [name, from] of Object.entries(shared)) {
+  copyFileSync(from, join(site, 'shared', name));
+}
+writeFileSync(join(site, 'index.html'), indexPage(programs));
+for (const program of programs) {
+  writeFileSync(join(site, `${program.name}.html`), programPage(program));
+}
