@@ -66,7 +66,12 @@ function instantiate() {
     instantiateWasm(imports, receive) {
       window.programCode
         .then((code) => WebAssembly.instantiate(code, imports))
-        .then((made) => receive(made));
+        .then((made) => receive(made))
+        .catch((error) => {
+          // Opened as a file, or from a host that does not have the program's .wasm.
+          console.error(error);
+          endLine.textContent = `${program} could not be loaded: ${error}`;
+        });
       return {};
     },
     preRun: [mountStorage],
