@@ -9,10 +9,8 @@ function(demo_program name)
     install(FILES ${name}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manuals)
     install(FILES README.md ${ARGN} DESTINATION ${CMAKE_INSTALL_DOCDIR}/${name} COMPONENT guides)
     set_property(GLOBAL APPEND PROPERTY DEMO_PROGRAMS ${name})
-    # What a program's web page shows: its sources and headers, and its guide's title.
-    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    # What a program's web page shows: its source files, and its guide's title.
     list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE listing)
-    list(APPEND listing ${headers})
     set_target_properties(${name} PROPERTIES DEMO_LISTING "${listing}"
                                              DEMO_GUIDE ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
     # The guides show sessions on Linux, down to byte counts and permission bits; the Windows
