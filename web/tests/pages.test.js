@@ -265,6 +265,18 @@ if (program === 'twobase') {
   });
 }
 
+if (program === 'strjoin') {
+  test('strjoin: run again, the clear leaves only the new report on the screen', async () => {
+    const { page } = await open();
+    await runSession(page, sessions.strjoin[0]);
+    // Text that only the clear removes, so that the old report cannot pass for the new one.
+    await page.evaluate(() => window.consoleDemo.terminal.write('left from before'));
+    await page.click('#run-again');
+    const shown = await runSession(page, sessions.strjoin[0]);
+    assert.deepEqual(shown.cursor, sessions.strjoin[0].cursor);
+  });
+}
+
 if (program === 'fileecho') {
   test('fileecho: TEXT is kept across page loads, and forgotten on request', async () => {
     const first = await open();
