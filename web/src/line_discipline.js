@@ -53,7 +53,7 @@ function keyLength(bytes) {
 }
 
 // Where the cursor stands after text: the column, for the width of an echoed tab.
-export function columnAfter(column, bytes, width) {
+function columnAfter(column, bytes, width) {
   let escape = false;
   for (const byte of bytes) {
     if (escape) {
