@@ -50,7 +50,7 @@ int refusal_of_open(int fd) {
 
 }  // namespace
 
-int open(const char* name, access wanted, int permissions, int& error) noexcept {
+int open(const char* name, access wanted, int permissions, int& error, bool empty) noexcept {
     error = refusal_by_name(name);
     if (error != 0) {
         return -1;
@@ -76,6 +76,9 @@ int open(const char* name, access wanted, int permissions, int& error) noexcept 
     error = refusal_of_open(fd);
     if (error == 0) {
         error = system_file::make_blocking(fd);
+    }
+    if (error == 0 && empty) {
+        error = system_file::truncate(fd);
     }
     if (error != 0) {
         system_io::close(fd);

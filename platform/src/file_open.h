@@ -14,7 +14,9 @@ using access = system_file::access;
 // byte is read or written. An existing file keeps its content and its rights; a created file
 // gets the permission bits (system_file::open). The descriptor is never one of the standard
 // ones (0, 1, 2), so a program started with one of them closed cannot write its console text
-// into the file, and it is not inherited by programs the process starts.
-int open(const char* name, access wanted, int permissions, int& error) noexcept;
+// into the file, and it is not inherited by programs the process starts. With empty, the file
+// is emptied once it has passed every check, so that a refused file is never emptied.
+int open(const char* name, access wanted, int permissions, int& error,
+         bool empty = false) noexcept;
 
 }  // namespace platform::file_open

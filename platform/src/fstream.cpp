@@ -1,62 +1,102 @@
+// Opening, moving and closing a file stream's file: which modes open what, and where a move
+// goes.
 #include "platform/fstream.h"
 
 #include "file_open.h"
 #include "platform/system_error.h"
+#include "system_file.h"
 #include "system_io.h"
 
-namespace platform {
+namespace platform::detail {
 
-void fstream::open(const char* name, open_mode mode, int prot) {
+namespace {
+
+bool has(ios::open_mode mode, ios::open_mode flag) {
+    return (mode & flag) != 0;
+}
+
+}  // namespace
+
+void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot) {
     if (is_open()) {
-        setstate(failbit);
+        add_state(ios::failbit);
         return;
     }
-    const file_open::access wanted{(mode & in) != 0, (mode & out) != 0};
-    if (!wanted.read && !wanted.write) {
+    if (has(mode, ios::app)) {
+        mode |= ios::out;  // appending is writing
+    }
+    const bool read = has(mode, ios::in);
+    const bool write = has(mode, ios::out);
+    if (!read && !write) {
         kept_error_ = reason::no_access_mode;
-        setstate(badbit);
+        add_state(ios::badbit);
         return;
     }
+    const file_open::access wanted{read, write, has(mode, ios::nocreate),
+                                   write && has(mode, ios::noreplace), has(mode, ios::app)};
+    // Writing alone starts a new content; reading, appending or starting at the end keep it.
+    const bool empty = write && (has(mode, ios::trunc) ||
+                                 !(read || has(mode, ios::app) || has(mode, ios::ate)));
     int error = 0;
-    const int fd = file_open::open(name, wanted, prot, error);
+    const int fd = file_open::open(name, wanted, prot, error, empty);
     if (fd < 0) {
         kept_error_ = error;
-        setstate(badbit);
+        add_state(ios::badbit);
         return;
     }
     kept_error_ = 0;
-    buffer.attach(fd);
+    file_.attach(fd);
+    file_.set_binary(has(mode, ios::binary));
+    if (has(mode, ios::ate)) {
+        seek(0, ios::end);
+    }
 }
 
-void fstream::close() {
+void file_stream_base::close() {
     if (!is_open()) {
         return;
     }
-    buffer.sync();
+    file_.sync();
     int failure = error();
-    const int close_error = system_io::close(buffer.fd());
+    const int close_error = system_io::close(file_.fd());
     if (failure == 0) {
         failure = close_error;
     }
-    buffer.attach(no_file);
+    file_.attach(no_file);
     kept_error_ = failure;
 }
 
-fstream& fstream::seekg(long position) {
-    if (bad() || position != 0 || !buffer.seek_to_start()) {
-        setstate(failbit);
+long file_stream_base::tell() {
+    if ((file_.stream().state & (ios::failbit | ios::badbit)) != 0 || !is_open()) {
+        return -1;
     }
-    return *this;
+    return static_cast<long>(file_.tell());
 }
 
-int fstream::error() const noexcept {
+void file_stream_base::seek(long long offset, ios::seek_dir from) {
+    if ((file_.stream().state & ios::badbit) != 0 || !is_open()) {
+        add_state(ios::failbit);
+        return;
+    }
+    long long origin = 0;
+    if (from == ios::cur) {
+        origin = file_.tell();
+    } else if (from == ios::end) {
+        origin = file_.sync() ? system_file::size(file_.fd()) : -1;
+    }
+    if (origin < 0 || origin + offset < 0 || !file_.seek_to(origin + offset)) {
+        add_state(ios::failbit);
+    }
+}
+
+int file_stream_base::error() const noexcept {
     if (kept_error_ != 0) {
         return kept_error_;
     }
-    if (buffer.write_error() != 0) {
-        return buffer.write_error();
+    if (file_.write_error() != 0) {
+        return file_.write_error();
     }
-    return buffer.read_error();
+    return file_.read_error();
 }
 
-}  // namespace platform
+}  // namespace platform::detail

@@ -9,7 +9,10 @@ namespace platform::system_file {
 
 struct access {
     bool read;
-    bool write;  // a file opened for writing is created when absent
+    bool write;                   // a file opened for writing is created when absent,
+    bool must_exist = false;      //   unless it must exist already,
+    bool must_not_exist = false;  //   and only created when it must not (with write only)
+    bool append = false;          // every write goes to the end of the file
 };
 
 enum class kind {
@@ -27,7 +30,8 @@ kind kind_of_name(const char* name) noexcept;
 // inherited by programs the process starts; returns the descriptor, or -error. An existing file
 // keeps its content and its rights; when write is asked and no file of that name exists, one
 // is created, with exactly the permission bits given (where the system has them) or for its
-// owner alone.
+// owner alone. must_exist and must_not_exist fail as the system fails for a missing file and
+// for an existing one.
 int open(const char* name, access wanted, int permissions) noexcept;
 
 // What kind of file the descriptor has open; error is set when the system cannot tell.
@@ -35,6 +39,12 @@ kind kind_of_open(int fd, int& error) noexcept;
 
 // Whether two descriptors are the same file on disk.
 bool same_file(int fd, int other) noexcept;
+
+// The size of the open file in bytes, or -error.
+long long size(int fd) noexcept;
+
+// Empties the open file; returns 0 or the error.
+int truncate(int fd) noexcept;
 
 // Moves fd to a free descriptor not below lowest, closing fd; returns the new one or -error.
 int move_up(int fd, int lowest) noexcept;

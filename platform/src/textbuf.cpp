@@ -61,7 +61,7 @@ void textbuf::fill() {
     flush_tie();      // every prompt is out before the program waits for input
     reset_reading();  // the input has not ended, or fill would not be called
 
-    const long count = system_io::read_some(fd_, base_, capacity_);
+    const long count = fd_ < 0 ? 0 : system_io::read_some(fd_, base_, capacity_);
     if (count <= 0) {
         // The end of the file, or a read that failed, ends the input for good: asking again
         // would make a terminal user end the input twice.
@@ -73,6 +73,10 @@ void textbuf::fill() {
     }
     raw_length_ = count;
     cell* end = base_ + count;
+    if (binary_) {
+        text_end_ = end;
+        return;
+    }
     auto* end_mark =
         static_cast<cell*>(std::memchr(base_, end_of_text, static_cast<size_t>(count)));
     if (end_mark != nullptr) {
@@ -170,6 +174,9 @@ void textbuf::stop_writing() {
 }
 
 bool textbuf::put_slow(char c) {
+    if (fd_ < 0) {
+        return false;  // no file to deliver it to
+    }
     if (direction_ != direction::writing) {
         start_writing();
     } else if (!sync()) {  // the buffer is full
@@ -201,6 +208,9 @@ bool textbuf::write_direct(const char* bytes, std::size_t length) {
 }
 
 bool textbuf::writes_crlf() const noexcept {
+    if (binary_) {
+        return false;
+    }
     return line_ends_ == line_ends::system ? system_io::crlf_line_ends
                                            : line_ends_ == line_ends::crlf;
 }
@@ -238,20 +248,41 @@ bool textbuf::record_write(int error) {
 
 // --- Position and descriptor ---------------------------------------------------------------
 
-bool textbuf::seek_to_start() {
+bool textbuf::seek_to(long long offset) {
     bool moved = sync();
     if (direction_ == direction::writing) {
         stop_writing();
     }
     reset_reading();
     direction_ = direction::idle;
-    const int error = system_io::move_to(fd_, 0);
+    const int error = system_io::move_to(fd_, offset);
     note_read_error(error);
     return moved && error == 0;
 }
 
+long long textbuf::tell() {
+    std::size_t pending = 0;
+    if (direction_ == direction::writing) {
+        pending = static_cast<std::size_t>(put_next_ - base_);
+        if (writes_crlf()) {
+            for (const cell* c = base_; c < put_next_; ++c) {
+                pending += *c == '\n' ? 1 : 0;
+            }
+        }
+    } else if (direction_ == direction::reading) {
+        stop_reading();  // the file's position is then the next character's
+    }
+    const long long position = system_io::position(fd_);
+    if (position < 0) {
+        note_read_error(static_cast<int>(-position));
+        return -1;
+    }
+    return position + static_cast<long long>(pending);
+}
+
 void textbuf::attach(int fd) noexcept {
     fd_ = fd;
+    binary_ = false;
     direction_ = direction::idle;
     mode_known_ = false;
     terminal_ = false;

@@ -67,13 +67,6 @@ TEST_F(FileStream, ReadingAndWritingShareOnePosition) {
     EXPECT_EQ(file_bytes(), "abXdYf");
 }
 
-TEST_F(FileStream, SeeksOnlyToTheStart) {
-    make_file("abc");
-    fstream file;
-    file.open(path().c_str(), ios::in | ios::out);
-    EXPECT_FALSE(file.seekg(1));
-}
-
 // Only an ordinary file is opened; anything else is refused and left as it was.
 TEST_F(FileStream, RefusesWhatIsNotAnOrdinaryFile) {
     struct refusal {

@@ -47,7 +47,9 @@ private:
 };
 
 // The stream state in words, so that a table row reads like the rule it checks.
-inline std::string state_of(const ios& stream) {
+// A template, so that it takes an fstream too, whose two parts are each an ios.
+template <class Stream>
+std::string state_of(const Stream& stream) {
     if (stream.good()) {
         return "good";
     }

@@ -1,10 +1,15 @@
-// The file stream: one named file read and written as text through one buffer, with one
-// position shared by both directions.
+// The file streams: ifstream reads a named file, ofstream writes one, fstream does both, each
+// through one buffer with one position in the file shared by both directions, and with
+// everything the console streams have (>> and << of every type, the members, the format).
 //
-// The file is read by the console platform's text rules (carriage returns skipped, a byte 0x1A
-// ends the content, the bytes behind it stay in the file) through the same kind of buffer as
-// cin. Written characters collect in the buffer and reach the file when the stream moves, when
-// the buffer is full, when the stream turns to reading, or when it is closed.
+// A file is read by the console platform's text rules (carriage returns skipped, a byte 0x1A
+// ends the content, the bytes behind it stay in the file) and written by them (on Windows
+// each line feed as a carriage return and a line feed), unless it is opened ios::binary.
+// Written characters collect in the buffer and reach the file when the stream moves, when the
+// buffer is full, when the stream turns to reading, or when it is closed.
+//
+// A file that cannot be opened leaves the stream closed and bad, without a word: if (!file)
+// tells, and error() tells why.
 #pragma once
 
 #include <cstddef>
@@ -15,66 +20,177 @@
 
 namespace platform {
 
-namespace detail {
-// The stream's buffer, a base of fstream so that it is built before the istream that uses it.
-struct file_buffer {
-    static constexpr std::size_t capacity = 64 * 1024;
-    static constexpr int no_file = -1;
-
-    file_buffer() noexcept : buffer(no_file, storage, capacity) {}
-
-    textbuf::cell storage[capacity];
-    textbuf buffer;
-};
-}  // namespace detail
-
-class fstream : private detail::file_buffer, public istream {
+// An input and output stream on one buffer, with one state and one format. Its input and
+// output parts are two ios, which share that state through the buffer; the members of ios are
+// given here once, so that they name no part in particular.
+class iostream : public istream, public ostream {
 public:
-    // The default protection of a file that open creates: read and write for the owner only.
+    explicit iostream(textbuf& buffer) noexcept : istream(buffer), ostream(buffer) {}
+
+    bool good() const noexcept { return input().good(); }
+    bool eof() const noexcept { return input().eof(); }
+    bool fail() const noexcept { return input().fail(); }
+    bool bad() const noexcept { return input().bad(); }
+    explicit operator bool() const noexcept { return !fail(); }
+    bool operator!() const noexcept { return fail(); }
+    iostate rdstate() const noexcept { return input().rdstate(); }
+    void setstate(unsigned state) noexcept { input().setstate(state); }
+    void clear(iostate state = goodbit) noexcept { input().clear(state); }
+
+    fmtflags flags() const noexcept { return input().flags(); }
+    fmtflags flags(fmtflags f) noexcept { return input().flags(f); }
+    fmtflags setf(fmtflags f) noexcept { return input().setf(f); }
+    fmtflags setf(fmtflags f, fmtflags mask) noexcept { return input().setf(f, mask); }
+    fmtflags unsetf(fmtflags mask) noexcept { return input().unsetf(mask); }
+    int width() const noexcept { return input().width(); }
+    int width(int w) noexcept { return input().width(w); }
+    int precision() const noexcept { return input().precision(); }
+    int precision(int p) noexcept { return input().precision(p); }
+    char fill() const noexcept { return input().fill(); }
+    char fill(char c) noexcept { return input().fill(c); }
+    textbuf* rdbuf() const noexcept { return input().rdbuf(); }
+
+private:
+    istream& input() noexcept { return *this; }
+    const istream& input() const noexcept { return *this; }
+};
+
+namespace detail {
+
+// What the three file streams share: the buffer, its file, and opening, moving and closing it.
+// The first base of each, so that the buffer is built before the stream that uses it.
+class file_stream_base {
+public:
+    // The protection of a file that open creates: read and write for the owner only.
     static constexpr int openprot = 0600;
 
-    fstream() noexcept : istream(buffer) {}
-    fstream(const fstream&) = delete;
-    fstream& operator=(const fstream&) = delete;
-    ~fstream() { close(); }
+    file_stream_base(const file_stream_base&) = delete;
+    file_stream_base& operator=(const file_stream_base&) = delete;
 
-    // Opens name in mode (ios::in, ios::out, or both), at offset 0 with an empty buffer. A file
-    // opened for writing is created when absent: on POSIX with the permission bits prot
-    // whatever the umask; on Windows, which has no such bits, for its owner alone. When the
-    // file cannot be opened or created, the stream stays closed and is bad; the file is left as
-    // it was.
-    void open(const char* name, open_mode mode, int prot = openprot);
+    bool is_open() const noexcept { return file_.fd() != no_file; }
 
     // Writes out what the buffer holds and closes the file; error() still tells of failures,
     // a failed close among them.
     void close();
 
-    bool is_open() const noexcept { return buffer.fd() != no_file; }
-
-    // Stores one character at the stream's position; the stream turns bad when it is not open
-    // or the character cannot be delivered.
-    fstream& put(char c) {
-        if (is_open()) {
-            detail::put_into(*this, buffer, c);
-        } else {
-            setstate(badbit);
-        }
-        return *this;
-    }
-
-    // Moves to the start of the file, the only position a text stream can name here: first
-    // writes out every buffered character, then leaves the buffer empty, ready for reading.
-    // Sets the fail state when the stream is bad, when the characters could not all be
-    // written, when the move failed, or for any other position.
-    fstream& seekg(long position);
-
     // Why open failed, else why a write to the file failed, else why a read or a move failed,
     // else why the close failed: an error value (system_error.h); 0 while nothing failed.
     int error() const noexcept;
 
+protected:
+    file_stream_base() noexcept : file_(no_file, storage_, capacity) {}
+    ~file_stream_base() { close(); }
+
+    // Opens name in mode, at offset 0 with an empty buffer (at the end with ios::ate):
+    // - ios::in reads, ios::out writes, ios::app writes and every write goes to the end;
+    // - a file opened for writing is created when absent, with the permission bits prot
+    //   whatever the umask, unless ios::nocreate; ios::noreplace fails when it exists;
+    // - ios::out alone empties the file, as ios::trunc does; with ios::in, ios::app or
+    //   ios::ate its content is kept.
+    // When the file cannot be opened, or the stream is open already, the stream is bad (failed
+    // when open already) and the file is left as it was.
+    void open_file(const char* name, ios::open_mode mode, int prot);
+
+    // The position as a byte offset in the file, or -1 when the stream has failed or the
+    // position cannot be told.
+    long tell();
+
+    // Moves the position to offset from the start, the current position or the end; what was
+    // written is written out first, and nothing read ahead is kept. A move before the start,
+    // one that fails, and any move of a bad stream set the fail state; the state is otherwise
+    // as it was.
+    void seek(long long offset, ios::seek_dir from);
+
+    textbuf& file() noexcept { return file_; }
+
 private:
+    static constexpr std::size_t capacity = 64 * 1024;
+    static constexpr int no_file = -1;
+
+    void add_state(unsigned state) noexcept {
+        file_.stream().state = static_cast<unsigned char>(file_.stream().state | state);
+    }
+
+    textbuf::cell storage_[capacity];
+    textbuf file_;
     // A failure the buffer no longer holds: a failed open, or one from before close.
     int kept_error_ = 0;
+};
+
+}  // namespace detail
+
+class ifstream : public detail::file_stream_base, public istream {
+public:
+    ifstream() noexcept : istream(file()) {}
+    explicit ifstream(const char* name, open_mode mode = in, int prot = openprot) : ifstream() {
+        open(name, mode, prot);
+    }
+
+    // Opens name for reading, and with whatever else mode adds.
+    void open(const char* name, open_mode mode = in, int prot = openprot) {
+        open_file(name, mode | in, prot);
+    }
+
+    long tellg() { return tell(); }
+    ifstream& seekg(long position) {
+        seek(position, beg);
+        return *this;
+    }
+    ifstream& seekg(long offset, seek_dir from) {
+        seek(offset, from);
+        return *this;
+    }
+};
+
+class ofstream : public detail::file_stream_base, public ostream {
+public:
+    ofstream() noexcept : ostream(file()) {}
+    explicit ofstream(const char* name, open_mode mode = out, int prot = openprot) : ofstream() {
+        open(name, mode, prot);
+    }
+
+    // Opens name for writing, and with whatever else mode adds.
+    void open(const char* name, open_mode mode = out, int prot = openprot) {
+        open_file(name, mode | out, prot);
+    }
+
+    long tellp() { return tell(); }
+    ofstream& seekp(long position) {
+        seek(position, beg);
+        return *this;
+    }
+    ofstream& seekp(long offset, seek_dir from) {
+        seek(offset, from);
+        return *this;
+    }
+};
+
+// One position serves both directions: tellg and tellp tell the same, seekg and seekp move
+// the same.
+class fstream : public detail::file_stream_base, public iostream {
+public:
+    fstream() noexcept : iostream(file()) {}
+    explicit fstream(const char* name, open_mode mode = in | out, int prot = openprot)
+        : fstream() {
+        open(name, mode, prot);
+    }
+
+    void open(const char* name, open_mode mode = in | out, int prot = openprot) {
+        open_file(name, mode, prot);
+    }
+
+    long tellg() { return tell(); }
+    long tellp() { return tell(); }
+    fstream& seekg(long position) {
+        seek(position, beg);
+        return *this;
+    }
+    fstream& seekg(long offset, seek_dir from) {
+        seek(offset, from);
+        return *this;
+    }
+    fstream& seekp(long position) { return seekg(position); }
+    fstream& seekp(long offset, seek_dir from) { return seekg(offset, from); }
 };
 
 }  // namespace platform

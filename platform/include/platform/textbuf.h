@@ -154,8 +154,17 @@ public:
 
     // --- Position and descriptor -----------------------------------------------------------
 
-    // Writes out pending output, then moves the shared position to offset 0, ready for reading.
-    bool seek_to_start();
+    // Writes out pending output, then moves the shared position to offset (from the start),
+    // with nothing read ahead; false when the output or the move failed.
+    bool seek_to(long long offset);
+    bool seek_to_start() {
+        return seek_to(0);
+    }
+
+    // The offset in the file of the next character to read or write: what was read ahead is
+    // given back first (so the carriage returns dropped before it count), and pending output
+    // counts as written. -1 when it cannot be told; the reason is then the read error.
+    long long tell();
 
     // Writes out the tied buffer's output now: before every extraction, whether or not it
     // will have to wait for input.
@@ -190,6 +199,12 @@ public:
     }
     const detail::stream_state& stream() const noexcept {
         return stream_;
+    }
+
+    // Binary: no text rules, neither on reading (carriage returns and 0x1A are bytes like any
+    // other) nor on writing (a line feed stays a line feed).
+    void set_binary(bool binary) noexcept {
+        binary_ = binary;
     }
 
     // Whether each line feed is written out as a carriage return and a line feed. Unless set
@@ -246,6 +261,7 @@ private:
     bool terminal_ = false;
     bool unit_buffered_ = false;
     bool plain_output_ = false;
+    bool binary_ = false;
     line_ends line_ends_ = line_ends::system;
     int read_error_ = 0;
     int write_error_ = 0;

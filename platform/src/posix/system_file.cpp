@@ -13,10 +13,11 @@ namespace platform::system_file {
 namespace {
 
 int access_flags(access wanted) {
+    const int append = wanted.append ? O_APPEND : 0;
     if (wanted.read && wanted.write) {
-        return O_RDWR;
+        return O_RDWR | append;
     }
-    return wanted.write ? O_WRONLY : O_RDONLY;
+    return wanted.write ? O_WRONLY | append : O_RDONLY;
 }
 
 // Never through a symbolic link, never becoming the controlling terminal, never inherited; and
@@ -72,9 +73,13 @@ int open(const char* name, access wanted, int permissions) noexcept {
     // file appears or vanishes between the two, try again a few times.
     constexpr int attempts = 3;
     int fd = -1;
+    if (wanted.must_not_exist) {
+        fd = create_new(name, flags, permissions);
+        return fd >= 0 ? fd : -errno;
+    }
     for (int attempt = 0; attempt < attempts; ++attempt) {
         fd = open_retrying(name, flags);
-        if (fd >= 0 || errno != ENOENT || !wanted.write) {
+        if (fd >= 0 || errno != ENOENT || !wanted.write || wanted.must_exist) {
             break;
         }
         fd = create_new(name, flags, permissions);
@@ -100,6 +105,19 @@ bool same_file(int fd, int other) noexcept {
     struct stat two {};
     return ::fstat(fd, &one) == 0 && ::fstat(other, &two) == 0 && one.st_dev == two.st_dev &&
            one.st_ino == two.st_ino;
+}
+
+long long size(int fd) noexcept {
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 ? static_cast<long long>(status.st_size) : -errno;
+}
+
+int truncate(int fd) noexcept {
+    int result = 0;
+    do {
+        result = ::ftruncate(fd, 0);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
 }
 
 int move_up(int fd, int lowest) noexcept {

@@ -105,7 +105,33 @@ bool is_disk_file(HANDLE handle) {
     return handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_DISK;
 }
 
+// OPEN_ALWAYS opens the existing file as it is, or creates it, in one step: no moment in which
+// another file of that name could be truncated or given other rights.
+DWORD disposition(access wanted) {
+    if (wanted.must_not_exist) {
+        return CREATE_NEW;
+    }
+    return wanted.write && !wanted.must_exist ? OPEN_ALWAYS : OPEN_EXISTING;
+}
+
 }  // namespace
+
+long long size(int fd) noexcept {
+    LARGE_INTEGER bytes{};
+    if (::GetFileSizeEx(windows::handle_of(fd), &bytes) == 0) {
+        return -static_cast<long long>(::GetLastError());
+    }
+    return bytes.QuadPart;
+}
+
+int truncate(int fd) noexcept {
+    const HANDLE file = windows::handle_of(fd);
+    if (::SetFilePointerEx(file, LARGE_INTEGER{}, nullptr, FILE_BEGIN) == 0 ||
+        ::SetEndOfFile(file) == 0) {
+        return static_cast<int>(::GetLastError());
+    }
+    return 0;
+}
 
 kind kind_of_name(const char* name) noexcept {
     const DWORD attributes = ::GetFileAttributesW(wide(name).c_str());
@@ -127,17 +153,16 @@ int open(const char* name, access wanted, int /*permissions*/) noexcept {
         rights |= GENERIC_READ;
     }
     if (wanted.write) {
-        rights |= GENERIC_WRITE;
+        // Appending: the right to add at the end only, so that every write goes there.
+        rights |= wanted.append ? FILE_GENERIC_WRITE & ~FILE_WRITE_DATA : GENERIC_WRITE;
     }
     runtime_flags |= wanted.write ? (wanted.read ? _O_RDWR : _O_WRONLY) : _O_RDONLY;
 
     owner_only security;
-    // OPEN_ALWAYS opens the existing file as it is, or creates it, in one step: no moment in
-    // which another file of that name could be truncated or given other rights. A link or
-    // junction is opened itself, never followed, so that it can be refused.
+    // A link or junction is opened itself, never followed, so that it can be refused.
     const HANDLE file =
         ::CreateFileW(path.c_str(), rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      security.attributes(), wanted.write ? OPEN_ALWAYS : OPEN_EXISTING,
+                      security.attributes(), disposition(wanted),
                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return -static_cast<int>(::GetLastError());
