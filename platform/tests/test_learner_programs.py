@@ -1,6 +1,7 @@
 """Learner's programs built on the platform's streams, run as a user would: piped input in a
 fresh folder, standard output and error as they arrive."""
 
+import os
 import subprocess
 import unittest
 
@@ -32,6 +33,26 @@ class Words(unittest.TestCase):
             b"Your name: Hello, Ada Lovelace!\n"
             b"3 words, the longest analytical\n"
             b"3 small letters after end\n"))
+
+
+class Notes(unittest.TestCase):
+    def test_a_file_of_its_own_written_appended_read_back_and_jumped_in(self):
+        with fresh_folder() as folder:
+            first = run(program("learner_notes"), b"3 4\n", cwd=folder)
+            self.assertEqual(first.stdout, text_out(
+                b"no notes yet\n2 notes, total 7\nthe second is 4\n"))
+            self.assertEqual((first.stderr, first.returncode), (b"", 0))
+            second = run(program("learner_notes"), b"10\n", cwd=folder)
+            self.assertEqual(second.stdout, text_out(b"3 notes, total 17\nthe second is 4\n"))
+            with open(os.path.join(folder, "notes.txt"), "rb") as notes:
+                self.assertEqual(notes.read(), text_out(b"3\n4\n10\n"))
+
+    def test_a_file_that_cannot_be_opened_fails_in_silence(self):
+        with fresh_folder() as folder:
+            os.mkdir(os.path.join(folder, "notes.txt"))
+            result = run(program("learner_notes"), b"5\n", cwd=folder)
+        self.assertEqual(result.stdout, text_out(b"no notes yet\n0 notes, total 0\n"))
+        self.assertEqual((result.stderr, result.returncode), (b"", 0))
 
 
 class Order(unittest.TestCase):
