@@ -12,65 +12,68 @@
 namespace platform::testing {
 namespace {
 
-// What a file is before a case: absent, or these bytes.
-struct before {
-    bool exists;
-    std::string bytes;
-};
-const before absent{false, ""};
-const before empty{true, ""};
-const before full{true, "0123456789"};
-
+// What each mode does to an absent, an empty and a full file ("0123456789") when "AB" is
+// written through it, or, for a mode that only reads, what the file then holds: its bytes
+// afterwards, "absent" when there is still no file, or "fails" when the open fails (the file
+// then stays as it was).
 struct mode_case {
     const char* what;
     ios::open_mode mode;
-    before file;
-    bool opens;
-    std::string after;  // the file's bytes after "AB" is written, or "absent"
+    std::string absent, empty, full;
 };
 
 const mode_case mode_cases[] = {
-    {"in, absent", ios::in, absent, false, "absent"},
-    {"in, empty", ios::in, empty, true, ""},
-    {"in, full", ios::in, full, true, "0123456789"},
-    {"out, absent: created", ios::out, absent, true, "AB"},
-    {"out, full: emptied", ios::out, full, true, "AB"},
-    {"out | trunc, full", ios::out | ios::trunc, full, true, "AB"},
-    {"out | app, absent", ios::out | ios::app, absent, true, "AB"},
-    {"out | app, full: at the end", ios::out | ios::app, full, true, "0123456789AB"},
-    {"app alone writes", ios::app, full, true, "0123456789AB"},
-    {"out | ate, full: kept, at the end", ios::out | ios::ate, full, true, "0123456789AB"},
-    {"in | out, absent: created", ios::in | ios::out, absent, true, "AB"},
-    {"in | out, empty", ios::in | ios::out, empty, true, "AB"},
-    {"in | out, full: kept, over the start", ios::in | ios::out, full, true, "AB23456789"},
-    {"in | out | trunc, full", ios::in | ios::out | ios::trunc, full, true, "AB"},
-    {"in | out | ate, full", ios::in | ios::out | ios::ate, full, true, "0123456789AB"},
-    {"out | nocreate, absent: fails", ios::out | ios::nocreate, absent, false, "absent"},
-    {"out | nocreate, full", ios::out | ios::nocreate, full, true, "AB"},
-    {"out | noreplace, absent", ios::out | ios::noreplace, absent, true, "AB"},
-    {"out | noreplace, empty: fails", ios::out | ios::noreplace, empty, false, ""},
-    {"out | noreplace, full: fails", ios::out | ios::noreplace, full, false, "0123456789"},
-    {"in | out | binary, full", ios::in | ios::out | ios::binary, full, true, "AB23456789"},
+    {"in", ios::in, "fails", "", "0123456789"},
+    {"out", ios::out, "AB", "AB", "AB"},
+    {"out | trunc", ios::out | ios::trunc, "AB", "AB", "AB"},
+    {"out | app", ios::out | ios::app, "AB", "AB", "0123456789AB"},
+    {"app", ios::app, "AB", "AB", "0123456789AB"},
+    {"out | ate", ios::out | ios::ate, "AB", "AB", "0123456789AB"},
+    {"in | out", ios::in | ios::out, "AB", "AB", "AB23456789"},
+    {"in | out | trunc", ios::in | ios::out | ios::trunc, "AB", "AB", "AB"},
+    {"in | out | app", ios::in | ios::out | ios::app, "AB", "AB", "0123456789AB"},
+    {"in | out | ate", ios::in | ios::out | ios::ate, "AB", "AB", "0123456789AB"},
+    {"out | nocreate", ios::out | ios::nocreate, "fails", "AB", "AB"},
+    {"in | nocreate", ios::in | ios::nocreate, "fails", "", "0123456789"},
+    {"out | noreplace", ios::out | ios::noreplace, "AB", "fails", "fails"},
+    {"in | out | binary", ios::in | ios::out | ios::binary, "AB", "AB", "AB23456789"},
 };
 
 TEST_F(FileStream, EachModeOpensKeepsAndWritesAsTheClassicConsoleDid) {
+    struct start {
+        const char* what;
+        bool exists;
+        std::string bytes;
+        std::string mode_case::*expected;
+    };
+    const start starts[] = {
+        {"absent", false, "", &mode_case::absent},
+        {"empty", true, "", &mode_case::empty},
+        {"full", true, "0123456789", &mode_case::full},
+    };
     for (const mode_case& c : mode_cases) {
-        SCOPED_TRACE(c.what);
-        std::filesystem::remove(path());
-        if (c.file.exists) {
-            make_file(c.file.bytes);
-        }
-        {
-            fstream file(path().c_str(), c.mode);
-            EXPECT_EQ(file.is_open(), c.opens);
-            EXPECT_EQ(static_cast<bool>(file), c.opens) << "a failed open is a failed stream";
-            if ((c.mode & (ios::out | ios::app)) != 0) {
-                file << "AB";
-            } else if (c.opens) {
-                EXPECT_EQ(read_all(file), c.file.bytes);
+        for (const start& s : starts) {
+            SCOPED_TRACE(std::string(c.what) + ", " + s.what);
+            std::filesystem::remove(path());
+            if (s.exists) {
+                make_file(s.bytes);
             }
+            const std::string& expected = c.*s.expected;
+            const bool writes = (c.mode & (ios::out | ios::app)) != 0;
+            {
+                fstream file(path().c_str(), c.mode);
+                EXPECT_EQ(file.is_open(), expected != "fails");
+                EXPECT_EQ(static_cast<bool>(file), file.is_open())
+                    << "a failed open is a failed stream";
+                if (writes) {
+                    file << "AB";
+                } else if (file.is_open()) {
+                    EXPECT_EQ(read_all(file), s.bytes);
+                }
+            }
+            const std::string after = std::filesystem::exists(path()) ? file_bytes() : "absent";
+            EXPECT_EQ(after, expected == "fails" ? (s.exists ? s.bytes : "absent") : expected);
         }
-        EXPECT_EQ(std::filesystem::exists(path()) ? file_bytes() : "absent", c.after);
     }
 }
 
