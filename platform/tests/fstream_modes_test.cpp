@@ -128,6 +128,13 @@ std::string next_of(fstream& file) {
     return c == '\r' ? "CR" : c == '\n' ? "LF" : std::string(1, static_cast<char>(c));
 }
 
+// A line feed written in text mode takes two bytes where the system ends a line with CR LF.
+#ifdef _WIN32
+constexpr const char* after_x_lf_y = "4";
+#else
+constexpr const char* after_x_lf_y = "3";
+#endif
+
 const position_case position_cases[] = {
     {"text: the dropped CR counts", ios::in,
      [](fstream& f) {
@@ -185,6 +192,18 @@ const position_case position_cases[] = {
          return s + next_of(f);
      },
      "3LF"},
+    {"a written line feed counts as the file will hold it", ios::in | ios::out,
+     [](fstream& f) {
+         f << "x\ny";
+         return told(f.tellp());
+     },
+     after_x_lf_y},
+    {"binary writes a line feed as one byte", ios::in | ios::out | ios::binary,
+     [](fstream& f) {
+         f << "x\ny";
+         return told(f.tellp());
+     },
+     "3"},
 };
 
 TEST_F(FileStream, PositionsAreByteOffsetsInTextAndBinaryMode) {
