@@ -119,8 +119,9 @@ class Result:
 CLOSED = object()  # for stdin or stdout: the descriptor is closed when the program starts
 
 
-def run(path, stdin=b"", cwd=None, stdout=None, timeout=DEFAULT_TIMEOUT, env=None):
-    """Runs a program to its end.
+def run(path, stdin=b"", cwd=None, stdout=None, timeout=DEFAULT_TIMEOUT, env=None,
+        arguments=()):
+    """Runs a program to its end, with the given arguments.
 
     stdin: bytes to pipe in, None for /dev/null, or CLOSED.
     stdout: None to capture, a path to write to (such as /dev/full), or CLOSED.
@@ -140,7 +141,7 @@ def run(path, stdin=b"", cwd=None, stdout=None, timeout=DEFAULT_TIMEOUT, env=Non
         else:
             stdout_arg = stack.enter_context(open(stdout, "wb"))
         process = subprocess.Popen(
-            [path], cwd=cwd, stdin=stdin_arg, stdout=stdout_arg, stderr=subprocess.PIPE,
+            [path, *arguments], cwd=cwd, stdin=stdin_arg, stdout=stdout_arg, stderr=subprocess.PIPE,
             env=env, preexec_fn=(lambda: [os.close(fd) for fd in closed]) if closed else None)
         out, err = process.communicate(stdin if isinstance(stdin, bytes) else None,
                                        timeout=timeout)

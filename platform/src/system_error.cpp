@@ -44,7 +44,8 @@ void report_system_error(const char* subject, int error) {
     cout.rdbuf()->sync();  // the transcript so far comes before the message
 
     // One line, written at once: "name: subject: reason", then the line end, which the buffer
-    // writes out as the system's text files end a line. The reason and the line end always
+    // writes out as the system's text files end a line, and the whole as a message, in the
+    // characters the reader sees. The reason and the line end always
     // arrive; a long program name is what gets shortened. Room is kept for a line end that
     // goes out as two bytes.
     char line[1023];
@@ -63,6 +64,7 @@ void report_system_error(const char* subject, int error) {
     }
     textbuf::cell storage[sizeof line];
     textbuf message(system_io::standard_error, storage, sizeof storage);
+    message.set_message_text();
     message.write(line, static_cast<std::size_t>(next - line));
     message.sync();
 }

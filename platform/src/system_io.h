@@ -27,6 +27,12 @@ extern const int device_full;
 // for a device that takes nothing, or -error.
 long write_some(int fd, const void* bytes, std::size_t length) noexcept;
 
+// Writes some of the bytes of a message for a person to read, text in UTF-8, so that its
+// characters reach the reader as they are meant (as write_some where the system takes UTF-8
+// as it is); returns how many bytes were written, which may be 0 for a device that takes
+// nothing, or -error.
+long write_message(int fd, const void* bytes, std::size_t length) noexcept;
+
 // Reads at most capacity bytes; returns the count (0 at the end of the input), or -error.
 long read_some(int fd, void* buffer, std::size_t capacity) noexcept;
 
@@ -46,10 +52,11 @@ bool is_terminal(int fd) noexcept;
 // Closes a descriptor that the platform opened; returns 0 or the error of the close.
 int close(int fd) noexcept;
 
-// The system's own words for an error ("No such file or directory").
+// The system's own words for an error ("No such file or directory"), in UTF-8.
 const char* describe(int error) noexcept;
 
-// The program's name as the user invoked it, without any folder (or ".exe").
+// The program's name as the user invoked it, without any folder (or ".exe"), in UTF-8 where
+// the system's names are characters rather than bytes.
 const char* program_name() noexcept;
 
 }  // namespace platform::system_io

@@ -216,7 +216,8 @@ bool textbuf::writes_crlf() const noexcept {
 }
 
 bool textbuf::write_out(const cell* bytes, std::size_t length) {
-    return record_write(write_all(fd_, bytes, length));
+    const write_function writer = message_text_ ? system_io::write_message : system_io::write_some;
+    return record_write(write_all(fd_, bytes, length, writer));
 }
 
 // Writes each line feed as a carriage return and a line feed, through a block of twice the

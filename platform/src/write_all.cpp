@@ -4,10 +4,10 @@
 
 namespace platform {
 
-int write_all(int fd, const void* bytes, std::size_t length) noexcept {
+int write_all(int fd, const void* bytes, std::size_t length, write_function write) noexcept {
     const auto* next = static_cast<const unsigned char*>(bytes);
     while (length > 0) {
-        const long written = system_io::write_some(fd, next, length);
+        const long written = write(fd, next, length);
         if (written < 0) {
             return static_cast<int>(-written);
         }

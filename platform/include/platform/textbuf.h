@@ -214,6 +214,13 @@ public:
         line_ends_ = crlf ? line_ends::crlf : line_ends::lf;
     }
 
+    // For a buffer whose text is a message for a person, the system's words in UTF-8 among it:
+    // written out so that its characters reach the reader as they are meant, where the system
+    // shows text in characters of its own rather than as bytes.
+    void set_message_text() noexcept {
+        message_text_ = true;
+    }
+
     // The reason (an error value, system_error.h) for the first failed read, and for the first
     // failed write; 0 while nothing failed.
     int read_error() const noexcept {
@@ -263,6 +270,7 @@ private:
     bool plain_output_ = false;
     bool binary_ = false;
     line_ends line_ends_ = line_ends::system;
+    bool message_text_ = false;
     int read_error_ = 0;
     int write_error_ = 0;
     detail::stream_state stream_{};

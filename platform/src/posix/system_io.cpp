@@ -48,6 +48,10 @@ long write_some(int fd, const void* bytes, std::size_t length) noexcept {
     }
 }
 
+long write_message(int fd, const void* bytes, std::size_t length) noexcept {
+    return write_some(fd, bytes, length);  // the terminal takes the bytes as they are
+}
+
 long read_some(int fd, void* buffer, std::size_t capacity) noexcept {
     for (;;) {
         const ssize_t count = ::read(fd, buffer, capacity);

@@ -7,7 +7,7 @@
 namespace platform::system_io {
 
 const char* program_name() noexcept {
-    static char name[MAX_PATH * 3] = {};
+    static char name[MAX_PATH * 6] = {};
     if (name[0] != '\0') {
         return name;
     }
@@ -26,8 +26,8 @@ const char* program_name() noexcept {
     if (base_length > 4 && ::_wcsicmp(base + base_length - 4, L".exe") == 0) {
         base_length -= 4;
     }
-    // The same code page as the system's messages (FormatMessageA).
-    const int bytes = ::WideCharToMultiByte(CP_ACP, 0, base, static_cast<int>(base_length), name,
+    // In UTF-8, as the system's words for an error (messages.cpp).
+    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, base, static_cast<int>(base_length), name,
                                             sizeof name - 1, nullptr, nullptr);
     if (bytes <= 0) {
         return "program";

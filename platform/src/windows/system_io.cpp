@@ -1,13 +1,12 @@
 // The system interface on Windows. Reads and writes go to the system handle behind each C
-// runtime descriptor, so that an error is the system's own code (GetLastError) and its words
-// are the system's own (FormatMessage).
+// runtime descriptor, so that an error is the system's own code (GetLastError); its words are
+// in messages.cpp.
 #include "system_io.h"
 
 #include <fcntl.h>
 #include <io.h>
 
-#include <cstdio>
-
+#include "console_read.h"
 #include "windows_handles.h"
 
 namespace platform::windows {
@@ -87,6 +86,9 @@ long read_some(int fd, void* buffer, std::size_t capacity) noexcept {
     if (handle == INVALID_HANDLE_VALUE) {
         return -ERROR_INVALID_HANDLE;
     }
+    if (windows::is_console(handle)) {
+        return windows::read_console(handle, buffer, transfer_size(capacity));
+    }
     DWORD count = 0;
     if (::ReadFile(handle, buffer, transfer_size(capacity), &count, nullptr) == 0) {
         const DWORD error = ::GetLastError();
@@ -140,31 +142,6 @@ int close(int fd) noexcept {
         return 0;
     }
     return last_error();
-}
-
-const char* describe(int error) noexcept {
-    // The system's message in the user's language, as one line without its closing period, so
-    // that it reads like the reasons of the platform's own ("Is a symbolic link").
-    static char words[512];
-    const DWORD length =
-        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                         static_cast<DWORD>(error), 0, words, sizeof words, nullptr);
-    if (length == 0) {
-        std::snprintf(words, sizeof words, "System error %d", error);
-        return words;
-    }
-    DWORD end = length;
-    while (end > 0 && (words[end - 1] == '\r' || words[end - 1] == '\n' || words[end - 1] == ' ' ||
-                       words[end - 1] == '.')) {
-        --end;
-    }
-    words[end] = '\0';
-    for (DWORD i = 0; i < end; ++i) {
-        if (words[i] == '\r' || words[i] == '\n') {
-            words[i] = ' ';  // one line, whatever the message holds
-        }
-    }
-    return words;
 }
 
 }  // namespace platform::system_io
