@@ -74,8 +74,7 @@ class Install(unittest.TestCase):
                 tempfile.TemporaryDirectory() as development:
             install(programs, component="programs")
             install(development, component="development")
-            self.assertEqual({path.split(os.sep)[0] for path in files_under(programs)},
-                             {"bin", "share"})
+            self.assertEqual({path.split(os.sep)[0] for path in files_under(programs)}, {"bin"})
             installed = files_under(development)
             self.assertEqual({path.split(os.sep)[0] for path in installed}, {"include", "lib"})
             self.assertIn(os.path.join("include", "platform", "iostream.h"), installed)
