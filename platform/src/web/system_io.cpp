@@ -33,6 +33,10 @@ long write_some(int fd, const void* bytes, std::size_t length) noexcept {
     return written >= 0 ? written : -errno;
 }
 
+long write_message(int fd, const void* bytes, std::size_t length) noexcept {
+    return write_some(fd, bytes, length);  // the page's terminal shows UTF-8 as it is
+}
+
 long read_some(int fd, void* buffer, std::size_t capacity) noexcept {
     if (fd == standard_input) {
         return static_cast<long>(web_terminal_read(buffer, capacity));
