@@ -8,6 +8,7 @@
 #include <platform/fstream.h>
 
 #include "file_stream_fixture.h"
+#include "test_system.h"
 
 namespace platform::testing {
 namespace {
@@ -129,11 +130,7 @@ std::string next_of(fstream& file) {
 }
 
 // A line feed written in text mode takes two bytes where the system ends a line with CR LF.
-#ifdef _WIN32
-constexpr const char* after_x_lf_y = "4";
-#else
-constexpr const char* after_x_lf_y = "3";
-#endif
+constexpr const char* after_x_lf_y = crlf_line_ends ? "4" : "3";
 
 const position_case position_cases[] = {
     {"text: the dropped CR counts", ios::in,
@@ -235,11 +232,7 @@ TEST_F(FileStream, BinaryKeepsEveryByteTextKeepsTheRules) {
         ofstream text(path().c_str());
         text << "1\n";
     }
-#ifdef _WIN32
-    EXPECT_EQ(file_bytes(), "1\r\n");
-#else
-    EXPECT_EQ(file_bytes(), "1\n");
-#endif
+    EXPECT_EQ(file_bytes(), crlf_line_ends ? "1\r\n" : "1\n");
 }
 
 }  // namespace
