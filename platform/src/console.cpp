@@ -76,7 +76,16 @@ private:
 
 void take_one_key(int terminal) {
     const key_mode keys(terminal);
-    if (!keys.entered() || !system_console::take_key_press(terminal)) {
+    if (!keys.entered()) {
+        return;
+    }
+    int error = 0;
+    if (!system_console::take_key_press(terminal, error)) {
+        // A wait that cannot read its terminal fails as a read of standard input does: the
+        // end of the run reports it.
+        if (error != 0) {
+            cin.rdbuf()->note_read_error(error);
+        }
         return;
     }
     for (int part = 0;

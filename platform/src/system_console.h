@@ -35,8 +35,10 @@ void leave_key_mode(int fd) noexcept;
 
 // Waits, however long, for a key press in key mode and takes its first part (a byte, an input
 // event); returns whether more of the same key may follow (the rest of an escape sequence or of
-// a character, the key's release), false also when nothing could be taken.
-bool take_key_press(int fd) noexcept;
+// a character, the key's release). When nothing can be taken, returns false with error set to
+// the system's error (a terminal that hung up: its error for a read that cannot be made), else
+// error is 0.
+bool take_key_press(int fd, int& error) noexcept;
 
 // Takes the next part of the key just pressed when it arrives within window_ms; false when
 // nothing came in time, or what came belongs to another key, or the key is whole.

@@ -1,11 +1,18 @@
 """The key wait on a POSIX terminal, through the probe program: one key of every kind ends the
 wait, unechoed, and nothing of it is left for the program's next read, which has the user's
-settings again; after an Escape alone the wait ends by itself, leaving what comes next; and a
-signal that ends or stops the program meanwhile finds the terminal given back."""
+settings again, also on a terminal left non-blocking; after an Escape alone the wait ends by
+itself, leaving what comes next; a signal that ends or stops the program meanwhile finds the
+terminal given back, also one that comes while the wait's handlers go in or out, and also
+when the terminal is not the program's controlling terminal."""
 
+import os
+import re
+import shutil
 import signal
+import subprocess
 import sys
 import termios
+import time
 import unittest
 
 from demo_testing import TerminalSession, fresh_folder, launchable
@@ -13,11 +20,41 @@ from demo_testing import TerminalSession, fresh_folder, launchable
 PROBE = launchable(sys.argv.pop(1))
 
 
-def probe_session(folder, **options):
-    session = TerminalSession(PROBE, folder, **options)
+def probe_session(folder, command=(PROBE,), key_mode_timeout=3.0, **options):
+    session = TerminalSession(command[0], folder, arguments=command[1:], **options)
     session.read_until(b"waiting\r\n")
-    session.wait_for_key_mode()
+    session.wait_for_key_mode(key_mode_timeout)
     return session
+
+
+def child_of(pid, timeout=5.0):
+    """The process that pid started (the program under strace or setsid)."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        for entry in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    if int(stat.read().rsplit(")", 1)[1].split()[1]) == pid:
+                        return int(entry)
+            except (OSError, ValueError):
+                continue
+        time.sleep(0.02)
+    raise AssertionError(f"process {pid} started no program")
+
+
+def wait_for_line(path, pattern, after=0, timeout=15.0):
+    """Waits until the file at path holds a line matching pattern beyond offset after; returns
+    the offset of that line's end."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        with open(path) as file:
+            file.seek(after)
+            text = file.read()
+        match = re.search(pattern + ".*\n", text)
+        if match:
+            return after + match.end()
+        time.sleep(0.005)
+    raise AssertionError(f"no line {pattern!r} in {path}")
 
 
 class OneKey(unittest.TestCase):
@@ -35,6 +72,19 @@ class OneKey(unittest.TestCase):
                     session.type(b"x\r")
                     self.assertEqual(session.wait(), 0)
                     self.assertEqual(session.drain(), b"waiting\r\ndone\r\nx\r\nthen: x\r\n")
+
+    def test_on_a_non_blocking_terminal_the_rest_of_a_key_is_awaited_briefly(self):
+        # Another program may leave the shared terminal non-blocking; the read that takes the
+        # rest of a key then returns at once, so the wait for it must not hang on the read.
+        for name, key in {"escape": b"\x1b", "cursor up": b"\x1b[A", "e acute": "é".encode()}.items():
+            with self.subTest(key=name), fresh_folder() as folder:
+                with probe_session(folder) as session:
+                    os.set_blocking(session.slave, False)
+                    session.type(key)
+                    session.read_until(b"done\r\n")
+                    session.type(b"x\r")
+                    self.assertEqual(session.wait(), 0)
+                    self.assertTrue(session.drain().endswith(b"then: x\r\n"), session.screen)
 
     def test_an_escape_alone_ends_the_wait_and_leaves_what_comes_next(self):
         # Its sequence would follow at once; what comes later is the next read's.
@@ -67,6 +117,67 @@ class Signals(unittest.TestCase):
             session.type(b"k")
             session.read_until(b"done\r\n")
             self.assertEqual(session.settings_now(), session.settings_before)
+
+    def test_without_a_controlling_terminal_a_continue_gives_key_mode_back(self):
+        # In a session of its own the terminal is not the program's controlling terminal, so
+        # it has no foreground: after a stop and a continue the wait is in key mode again.
+        with fresh_folder() as folder:
+            with probe_session(folder, ("setsid", "-w", PROBE)) as session:
+                probe = child_of(session.process.pid)
+                os.kill(probe, signal.SIGTSTP)
+                time.sleep(0.1)
+                os.kill(probe, signal.SIGCONT)
+                session.wait_for_key_mode()
+                session.type(b"k")
+                session.read_until(b"done\r\n")
+                self.assertEqual(session.settings_now(), session.settings_before)
+                self.assertEqual(session.screen, b"waiting\r\ndone\r\n", "the key is not echoed")
+
+
+def strace_can_trace():
+    if shutil.which("strace") is None:
+        return False
+    return subprocess.run(["strace", "-qq", "-o", "/dev/null", "true"],
+                          capture_output=True).returncode == 0
+
+
+@unittest.skipUnless(strace_can_trace(), "strace is missing or may not trace here: the signals "
+                     "at the edges of the wait are left untested")
+class SignalsAtTheEdges(unittest.TestCase):
+    """Every change of a signal's action slowed by 20 ms (strace's delay injection), so that a
+    signal lands for certain while the wait's handlers go in or go out."""
+
+    def slowed_session(self, folder):
+        log = os.path.join(folder, "trace")
+        session = self.enterContext(TerminalSession(
+            shutil.which("strace"), folder,
+            arguments=["-qq", "-o", log, "-e", "trace=rt_sigaction,read",
+                       "-e", "inject=rt_sigaction:delay_exit=20000", PROBE]))
+        return session, log, child_of(session.process.pid)
+
+    def test_a_signal_while_the_handlers_go_in_leaves_the_settings_as_they_were(self):
+        folder = self.enterContext(fresh_folder())
+        session, log, probe = self.slowed_session(folder)
+        session.read_until(b"waiting\r\n")
+        wait_for_line(log, r"rt_sigaction\(SIGTERM, \{sa_handler=0x")
+        os.kill(probe, signal.SIGTERM)
+        self.assertEqual(session.wait(timeout=15), -signal.SIGTERM)
+        self.assertEqual(session.settings_now(), session.settings_before)
+
+    def test_a_continue_while_the_handlers_go_out_leaves_the_user_settings(self):
+        folder = self.enterContext(fresh_folder())
+        session, log, probe = self.slowed_session(folder)
+        session.read_until(b"waiting\r\n")
+        session.wait_for_key_mode(timeout=15)
+        session.type(b"k")
+        key_read = wait_for_line(log, r'read\(0, "k"')
+        wait_for_line(log, r"rt_sigaction\(", after=key_read)
+        os.kill(probe, signal.SIGCONT)
+        session.read_until(b"done\r\n", timeout=15)
+        self.assertEqual(session.settings_now(), session.settings_before)
+        session.type(b"x\r")
+        self.assertEqual(session.wait(), 0)
+        self.assertTrue(session.drain().endswith(b"x\r\nthen: x\r\n"), session.screen)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,13 @@
 """strjoin on a real pseudo-terminal: the cleared screen, the whole report during the key wait,
-the key that ends it, and the terminal's settings afterwards."""
+the key that ends it, the terminal's settings afterwards, and a key wait that cannot read its
+terminal, which fails as a read does."""
 
+import os
+import signal
 import unittest
 
-from demo_testing import TerminalSession, fresh_folder, program, skip_if_wine_cannot_type
+from demo_testing import (TerminalSession, fresh_folder, posix_only, program,
+                          skip_if_wine_cannot_type)
 
 STRJOIN = program("strjoin")
 CLEAR = b"\x1b[H\x1b[2J"  # xterm's clear: cursor home, erase the display
@@ -38,6 +42,33 @@ class OnATerminal(unittest.TestCase):
         self.assertEqual(session.wait(), 0)
         self.assertEqual(session.unread_input(), b"")
         self.assertEqual(session.settings_now(), session.settings_before)
+
+
+@posix_only("a terminal opened write-only and a hang-up are POSIX's")
+class CannotRead(unittest.TestCase):
+    """The wait ends with the usual message for a failed read and status 1."""
+
+    def test_standard_input_on_the_terminal_opened_for_writing_only(self):
+        folder = self.enterContext(fresh_folder())
+        session = self.enterContext(TerminalSession(
+            "/bin/sh", folder, arguments=["-c", 'exec "$0" 0>/dev/tty', STRJOIN]))
+        self.assertEqual(session.wait(), 1)
+        self.assertTrue(session.screen.endswith(
+            SCREEN + b"strjoin: read error: Bad file descriptor\r\n"), session.screen)
+        self.assertEqual(session.settings_now(), session.settings_before)
+
+    def test_a_hang_up_while_the_hang_up_signal_is_ignored(self):
+        folder = self.enterContext(fresh_folder())
+        errors = os.path.join(folder, "errors")
+        session = self.enterContext(TerminalSession(
+            "/bin/sh", folder, arguments=["-c", 'exec "$0" 2>"$1"', STRJOIN, errors],
+            ignored_signals=[signal.SIGHUP]))
+        session.wait_for_key_mode()
+        os.close(session.master)  # the terminal hangs up
+        session.master = os.open(os.devnull, os.O_RDONLY)  # for the session's own close
+        self.assertEqual(session.process.wait(timeout=5), 1)
+        with open(errors, "rb") as file:
+            self.assertEqual(file.read(), b"strjoin: read error: Input/output error\n")
 
 
 if __name__ == "__main__":

@@ -230,6 +230,10 @@ public:
         return write_error_;
     }
 
+    // Keeps error as the reason for a failed read, unless one failed before: a read of the same
+    // input outside the buffer (the key wait's) fails the buffer's input too.
+    void note_read_error(int error);
+
 private:
     enum class direction : unsigned char { idle, reading, writing };
     enum class line_ends : unsigned char { system, lf, crlf };
@@ -256,7 +260,6 @@ private:
     bool write_crlf(const cell* bytes, std::size_t length);
     bool writes_crlf() const noexcept;
     bool record_write(int error);
-    void note_read_error(int error);
 
     int fd_;
     cell* base_;

@@ -1,6 +1,7 @@
 // Key mode on a POSIX terminal: the terminal's settings without echo, line editing and the
 // signal keys, with handlers that restore them when a signal ends or stops the program during
 // the wait; a key's first byte, then its further bytes as they come within a window.
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,6 +25,10 @@ constexpr unsigned char escape = 0x1b;
 termios user_settings;
 termios key_settings;
 
+// Whether the terminal is in key mode, or being put into it: only then do the handlers touch
+// it. The tear-down clears it before it gives the settings back.
+volatile sig_atomic_t key_mode_on = 0;
+
 bool apply(const termios& settings) {
     while (::tcsetattr(terminal, TCSANOW, &settings) != 0) {
         if (errno != EINTR) {
@@ -33,11 +38,24 @@ bool apply(const termios& settings) {
     return true;
 }
 
-// Key mode again after the program was continued, unless it now runs in the background,
-// where the terminal belongs to another job; its next read stops it until it is in front.
+// Key mode again after the program was continued, unless it now runs in the background of
+// its controlling terminal, where the terminal belongs to another job; its next read stops it
+// until it is in front. A terminal that is not the program's controlling terminal (the program
+// runs in a session of its own) has no foreground to wait for.
 void resume_key_mode() {
-    if (::tcgetpgrp(terminal) == ::getpgrp()) {
+    if (key_mode_on == 0) {
+        return;
+    }
+    const pid_t front = ::tcgetpgrp(terminal);
+    if (front == -1 || front == ::getpgrp()) {
         apply(key_settings);
+    }
+}
+
+// The user's settings again, from a handler, while key mode is on.
+void restore_from_handler() {
+    if (key_mode_on != 0) {
+        ::tcsetattr(terminal, TCSANOW, &user_settings);
     }
 }
 
@@ -82,7 +100,7 @@ void set_action(int signal_number, void (*handler)(int), int flags) {
 // Restores the terminal, then lets the signal end the program as it would have: the handler
 // was reset to the default on entry, and the signal is not blocked.
 extern "C" void restore_and_end(int signal_number) {
-    ::tcsetattr(terminal, TCSANOW, &user_settings);
+    restore_from_handler();
     ::raise(signal_number);
 }
 
@@ -90,7 +108,7 @@ extern "C" void restore_and_end(int signal_number) {
 // it puts the terminal back into key mode and waits on.
 extern "C" void restore_and_stop(int signal_number) {
     const int saved_errno = errno;
-    ::tcsetattr(terminal, TCSANOW, &user_settings);
+    restore_from_handler();
     set_action(signal_number, SIG_DFL, 0);
     sigset_t just_this;
     sigemptyset(&just_this);
@@ -155,6 +173,24 @@ void give_back_signals() {
     taken_over = 0;
 }
 
+// Every signal that can be held back is, for the guard's lifetime: while the handlers go in or
+// out and the terminal changes, so that no signal finds them half done. One that arrives
+// meanwhile acts when the guard ends, on the handlers and the settings as they are then.
+class signals_held {
+public:
+    signals_held() noexcept {
+        sigset_t all;
+        sigfillset(&all);
+        ::sigprocmask(SIG_BLOCK, &all, &before_);
+    }
+    signals_held(const signals_held&) = delete;
+    signals_held& operator=(const signals_held&) = delete;
+    ~signals_held() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+private:
+    sigset_t before_;
+};
+
 // --- Key mode ---------------------------------------------------------------------------------
 
 void set_timing(termios& settings, cc_t minimum_bytes, cc_t tenths) {
@@ -173,19 +209,6 @@ termios key_mode_of(const termios& settings) {
     return raw;
 }
 
-// The user's settings again, not interrupted by a stop: they would stay half restored.
-void restore_user_settings() {
-    sigset_t stops;
-    sigset_t before;
-    sigemptyset(&stops);
-    for (const int stop : stopping_signals) {
-        sigaddset(&stops, stop);
-    }
-    ::sigprocmask(SIG_BLOCK, &stops, &before);
-    apply(user_settings);
-    ::sigprocmask(SIG_SETMASK, &before, nullptr);
-}
-
 // The bytes that belong to a key after its first one: the rest of an escape sequence, which
 // the terminal sends at once, or the continuation bytes of a UTF-8 character.
 bool key_continues(unsigned char first) {
@@ -195,6 +218,17 @@ bool key_continues(unsigned char first) {
 // The bytes of one key taken so far after its first, and the most a key can have.
 constexpr std::size_t most_bytes_of_key = 32;
 std::size_t bytes_of_key = 0;
+
+// Whether a byte arrives within the window. A poll, since a read of a terminal left non-blocking
+// would not wait for the terminal's timer at all.
+bool arrives_within(int fd, int window_ms) {
+    pollfd watched{fd, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&watched, 1, window_ms);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
 
 // A read returns what arrives within the window, in tenths of a second, or nothing.
 void read_within(int window_ms) {
@@ -212,34 +246,50 @@ bool enter_key_mode(int fd) noexcept {
     if (::tcgetattr(fd, &settings) != 0) {
         return false;
     }
+    // The settings are saved before any handler can read them, and the handlers go in, with
+    // the signals held back, before the terminal changes. The change itself is not held back:
+    // in the background it stops the program (SIGTTOU) until it is in front.
     terminal = fd;
     user_settings = settings;
     key_settings = key_mode_of(settings);
-    // The handlers go in before the terminal changes and out after it is restored, so that no
-    // signal can find it changed without a handler to restore it.
-    take_over_signals();
+    {
+        const signals_held held;
+        take_over_signals();
+        key_mode_on = 1;
+    }
     if (!apply(key_settings)) {
-        restore_user_settings();
+        const signals_held held;
+        key_mode_on = 0;
         give_back_signals();
         return false;
     }
     return true;
 }
 
+// The handlers go out before the settings are restored, with the signals held back; a program
+// in the background may restore them only so (SIGTTOU held back).
 void leave_key_mode(int) noexcept {
-    restore_user_settings();
+    const signals_held held;
+    key_mode_on = 0;
     give_back_signals();
+    apply(user_settings);
 }
 
-bool take_key_press(int fd) noexcept {
+bool take_key_press(int fd, int& error) noexcept {
     char first = 0;
     bytes_of_key = 0;
-    return system_io::read_some(fd, &first, 1) == 1 &&
-           key_continues(static_cast<unsigned char>(first));
+    const long count = system_io::read_some(fd, &first, 1);
+    if (count == 1) {
+        error = 0;
+        return key_continues(static_cast<unsigned char>(first));
+    }
+    // In key mode a read waits for a byte: none at all means the terminal hung up.
+    error = count < 0 ? static_cast<int>(-count) : EIO;
+    return false;
 }
 
 bool take_more_of_key(int fd, int window_ms) noexcept {
-    if (bytes_of_key >= most_bytes_of_key) {
+    if (bytes_of_key >= most_bytes_of_key || !arrives_within(fd, window_ms)) {
         return false;
     }
     read_within(window_ms);

@@ -87,16 +87,18 @@ void leave_key_mode(int) noexcept {
     ::SetConsoleCtrlHandler(restore_on_ending, FALSE);
 }
 
-bool take_key_press(int fd) noexcept {
+bool take_key_press(int fd, int& error) noexcept {
     const HANDLE console = windows::handle_of(fd);
     INPUT_RECORD event{};
     DWORD count = 0;
     while (::ReadConsoleInputW(console, &event, 1, &count) != 0) {
         if (count == 1 && is_key_press(event)) {
             pressed_escape = event.Event.KeyEvent.uChar.UnicodeChar == 0x1b;
+            error = 0;
             return true;  // its release follows
         }
     }
+    error = static_cast<int>(::GetLastError());
     return false;
 }
 
