@@ -2,6 +2,8 @@
 "TEXT" holds before and after, the bits of a "TEXT" it creates, and every way the file can
 fail."""
 
+import contextlib
+import fcntl
 import os
 import pwd
 import resource
@@ -11,6 +13,7 @@ import stat
 import subprocess
 import time
 import unittest
+from dataclasses import dataclass
 
 from demo_testing import (CLOSED, SYSTEM, UNDER_WINE, PipeSession, assert_waits_after,
                           fresh_folder, posix_only, program, run, text_out)
@@ -120,50 +123,89 @@ class Pipes(unittest.TestCase):
         self.assertEqual(session.screen, PROMPT + text_out(b"word"))
 
 
-def as_unprivileged_user():
-    """A way to run the program as a user that the file's bits bind, or None."""
-    if os.geteuid() != 0:
-        return lambda: None
-    try:
-        nobody = pwd.getpwnam("nobody")
-    except KeyError:
-        return None
+@dataclass
+class Runner:
+    """A user to run the program as: the test's own, or another one that root switches to."""
+    name: str
+    uid: int
+    gid: int
+    switch: object = None  # run in the child before the program starts
 
-    def switch():
-        os.setgroups([])
-        os.setgid(nobody.pw_gid)
-        os.setuid(nobody.pw_uid)
-    return switch
+    def own(self, path):
+        """Gives path (without following a link) to this user."""
+        if (self.uid, self.gid) != (os.geteuid(), os.getegid()):
+            os.lchown(path, self.uid, self.gid)
 
 
-# Each way of making TEXT makes it at the path given and returns how to start the program:
-# None to run it as the test's own user, or a function that switches to another user.
+def runners():
+    """The test's own user, and, when the test runs as root, an ordinary user besides."""
+    found = [Runner("its own user", os.geteuid(), os.getegid())]
+    if os.geteuid() == 0 and not UNDER_WINE:
+        with contextlib.suppress(KeyError):
+            nobody = pwd.getpwnam("nobody")
+
+            def switch():
+                os.setgroups([])
+                os.setgid(nobody.pw_gid)
+                os.setuid(nobody.pw_uid)
+            found.append(Runner("an ordinary user", nobody.pw_uid, nobody.pw_gid, switch))
+    return found
+
+
+# Each way of making TEXT makes it at the path given, in a folder that belongs to the runner,
+# and gives what it makes to the runner unless it says otherwise.
 
 def a_link_to(target):
-    return lambda text: os.symlink(target, text)
+    return lambda text, runner: os.symlink(target, text)
 
 
-def read_only_for_its_user(text):
+def elephant(text):
     with open(text, "wb") as file:
         file.write(b"elephant")
+
+
+def without_a_write_bit(text, runner):
+    elephant(text)
     os.chmod(text, 0o444)
-    switch = as_unprivileged_user()
-    if switch is None:
-        raise unittest.SkipTest("no unprivileged user to run as, and root may write a read-only "
-                                "file")
-    os.chmod(os.path.dirname(text), 0o755)
-    return switch
+    runner.own(text)
+
+
+def with_a_second_name(text, runner):
+    elephant(text)
+    os.link(text, os.path.join(os.path.dirname(text), "OTHER"))
+    runner.own(text)
+
+
+A_THIRD_USER = 4242  # neither the runner nor the folder's owner
+
+
+def another_users_in_a_folder_open_to_all(text, runner):
+    # As /tmp: anyone may put a file there, and the folder is the test's own user's.
+    if os.geteuid() != 0:
+        raise unittest.SkipTest("only root can give a file to another user")
+    folder = os.path.dirname(text)
+    os.chown(folder, os.geteuid(), os.getegid())
+    os.chmod(folder, 0o1777)
+    elephant(text)
+    os.chmod(text, 0o666)  # the bits alone would let anyone write it
+    os.chown(text, A_THIRD_USER, A_THIRD_USER)
 
 
 # How TEXT is made, what is typed, the reason reported. Only an ordinary file is opened: a
 # symbolic link is refused whatever it points to, and so is a FIFO, before a byte is written.
+# A file is written only when it may be: one with no write bit at all is read-only even for
+# root; one with another name would change there too; and in a folder open to all, another
+# user's file is not taken for the program's own.
 FILE_FAULTS = [
-    ("a folder", os.mkdir, b"word\n", b"Is a directory"),
-    ("a fifo", os.mkfifo, b"word\n", b"Not a regular file"),
+    ("a folder", lambda text, runner: os.mkdir(text), b"word\n", b"Is a directory"),
+    ("a fifo", lambda text, runner: os.mkfifo(text), b"word\n", b"Not a regular file"),
     ("a link to /dev/full", a_link_to("/dev/full"), b"word\n", b"Is a symbolic link"),
     ("a link to /proc/self/mem", a_link_to("/proc/self/mem"), b"", b"Is a symbolic link"),
     ("a dangling link", a_link_to("MISSING"), b"word\n", b"Is a symbolic link"),
-    ("read-only", read_only_for_its_user, b"cat\n", b"Permission denied"),
+    ("without a write bit", without_a_write_bit, b"cat\n", b"Permission denied"),
+    ("with a second name", with_a_second_name, b"cat\n", b"Has more than one name"),
+    ("another user's in a folder open to all", another_users_in_a_folder_open_to_all, b"cat\n",
+     b"Permission denied"),
 ]
 
 # What wine cannot show of the table, by row.
@@ -171,7 +213,7 @@ WINE_CANNOT = {
     "a link to /dev/full": "wine 8 shows a symbolic link as the file it points to",
     "a link to /proc/self/mem": "wine 8 shows a symbolic link as the file it points to",
     "a dangling link": "wine 8 shows a symbolic link as the file it points to",
-    "read-only": "wine runs as the user who started it, whom the Unix bits do not bind here",
+    "another user's in a folder open to all": "Windows has no sticky folders",
 }
 
 
@@ -195,20 +237,48 @@ class FileFaults(unittest.TestCase):
     system's reason, status 1, and "TEXT" exactly as it was."""
 
     def test_every_row_of_the_table(self):
-        for how, make, typed, reason in FILE_FAULTS:
-            with self.subTest(text=how), fresh_folder() as folder:
-                if UNDER_WINE and how in WINE_CANNOT:
-                    self.skipTest(WINE_CANNOT[how])
-                text = os.path.join(folder, "TEXT")
-                switch = make(text)
-                before = state_of(text)
-                try:
-                    result = subprocess.run([FILEECHO], cwd=folder, input=typed,
-                                            capture_output=True, preexec_fn=switch, timeout=10)
-                except (PermissionError, subprocess.SubprocessError) as error:
-                    self.skipTest(f"cannot run the program as another user: {error}")
-                self.assert_reported(result, reason)
-                self.assertEqual(state_of(text), before)
+        for runner in runners():
+            for how, make, typed, reason in FILE_FAULTS:
+                with self.subTest(text=how, run_as=runner.name), fresh_folder() as folder:
+                    if UNDER_WINE and how in WINE_CANNOT:
+                        self.skipTest(WINE_CANNOT[how])
+                    runner.own(folder)
+                    text = os.path.join(folder, "TEXT")
+                    make(text, runner)
+                    before = {name: state_of(os.path.join(folder, name))
+                              for name in os.listdir(folder)}
+                    try:
+                        result = subprocess.run([FILEECHO], cwd=folder, input=typed,
+                                                capture_output=True, preexec_fn=runner.switch,
+                                                timeout=10)
+                    except (PermissionError, subprocess.SubprocessError) as error:
+                        self.skipTest(f"cannot run the program as another user: {error}")
+                    self.assert_reported(result, system_reason(reason.decode()).encode())
+                    after = {name: state_of(os.path.join(folder, name))
+                             for name in os.listdir(folder)}
+                    self.assertEqual(after, before)
+
+    @posix_only("sticky folders are POSIX's")
+    def test_in_a_folder_open_to_all_the_users_own_file_and_the_folder_owners_are_used(self):
+        if os.geteuid() != 0:
+            self.skipTest("only root can make files of two users")
+        for runner in runners()[1:]:
+            for owner in ("runner", "folder's owner"):
+                with self.subTest(owner=owner), fresh_folder() as folder:
+                    os.chmod(folder, 0o1777)
+                    text = os.path.join(folder, "TEXT")
+                    elephant(text)
+                    os.chmod(text, 0o666)
+                    if owner == "runner":
+                        runner.own(text)
+                    try:
+                        result = subprocess.run([FILEECHO], cwd=folder, input=b"cat\n",
+                                                capture_output=True, preexec_fn=runner.switch,
+                                                timeout=10)
+                    except (PermissionError, subprocess.SubprocessError) as error:
+                        self.skipTest(f"cannot run the program as another user: {error}")
+                    self.assertEqual(result.stdout, PROMPT + b"catphant", result.stderr)
+                    self.assertEqual(result.returncode, 0)
 
     def assert_reported(self, result, reason):
         self.assertEqual(result.stdout, PROMPT)
@@ -276,16 +346,20 @@ class InjectedFaults(unittest.TestCase):
     """Failures that only a file system that misbehaves shows (a network file system that
     reports at close, a disk that fails a read), made by strace on TEXT's own calls."""
 
-    def run_failing(self, call, typed, before=b"elephant"):
+    def run_failing(self, call, typed, before=b"elephant", error="EIO"):
         with fresh_folder() as folder:
             text = os.path.join(folder, "TEXT")
             with open(text, "wb") as file:
                 file.write(before)
+            # A call on a descriptor is matched by the file's whole path, an open by the name
+            # that the program gives; strace notes on standard error how it reads that name.
             result = subprocess.run(
-                ["strace", "-qq", "-o", "/dev/null", "-P", text, "-e", f"trace={call}",
-                 "-e", f"inject={call}:error=EIO", FILEECHO],
+                ["strace", "-qq", "-o", "/dev/null", "-P", text, "-P", "TEXT",
+                 "-e", f"trace={call}", "-e", f"inject={call}:error={error}", FILEECHO],
                 cwd=folder, input=typed, capture_output=True, timeout=10,
                 env=dict(os.environ, ASAN_OPTIONS=LEAK_CHECK_OFF))
+            result.stderr = b"".join(line for line in result.stderr.splitlines(keepends=True)
+                                     if not line.startswith(b"strace: "))
             with open(text, "rb") as file:
                 return result, file.read()
 
@@ -296,12 +370,67 @@ class InjectedFaults(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertEqual(after, b"catphant")
 
+    def test_a_link_that_the_open_met_is_refused_as_one(self):
+        # As when a link is put in TEXT's place for the open and taken away again at once.
+        result, after = self.run_failing("openat", b"cat\n", error="ELOOP")
+        self.assertEqual(result.stdout, PROMPT)
+        self.assertEqual(result.stderr, b"fileecho: TEXT: Is a symbolic link\n")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(after, b"elephant")
+
     def test_a_failed_read_ends_the_echo_and_is_reported(self):
         result, after = self.run_failing("read", b"cat\n")
         self.assertEqual(result.stdout, PROMPT)
         self.assertEqual(result.stderr, b"fileecho: TEXT: Input/output error\n")
         self.assertEqual(result.returncode, 1)
         self.assertEqual(after, b"catphant")
+
+
+@posix_only("descriptor limits and leases are POSIX's")
+class SharedResources(unittest.TestCase):
+    def test_with_no_descriptor_to_spare_the_reason_is_that_and_no_text_is_left(self):
+        # Three descriptors at most and standard output closed: TEXT could only take the place
+        # of standard output, which it never does.
+        def three_descriptors_and_no_output():
+            os.close(1)
+            resource.setrlimit(resource.RLIMIT_NOFILE, (3, 3))
+        with fresh_folder() as folder:
+            result = subprocess.run([FILEECHO], cwd=folder, input=b"word\n",
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                    preexec_fn=three_descriptors_and_no_output, timeout=10)
+            self.assertIn(b"fileecho: TEXT: Too many open files\n", result.stderr)
+            self.assertEqual(result.returncode, 1)
+            self.assertEqual(os.listdir(folder), [])
+
+    def test_a_lease_on_text_is_waited_for_until_its_holder_lets_go(self):
+        # A file server holds a lease; the program's open waits as an ordinary open does.
+        breaks = []
+        previous = signal.signal(signal.SIGIO, lambda number, frame: breaks.append(number))
+        self.addCleanup(signal.signal, signal.SIGIO, previous)
+        with fresh_folder() as folder:
+            text = os.path.join(folder, "TEXT")
+            with open(text, "wb") as file:
+                file.write(b"elephant")
+            held = os.open(text, os.O_RDONLY)
+            try:
+                fcntl.fcntl(held, fcntl.F_SETLEASE, fcntl.F_RDLCK)
+            except OSError as error:
+                os.close(held)
+                self.skipTest(f"no lease can be taken here: {error}")
+            process = subprocess.Popen([FILEECHO], cwd=folder, stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            process.stdin.write(b"cat\n")
+            process.stdin.close()
+            process.stdin = None
+            deadline = time.monotonic() + 5
+            while not breaks and time.monotonic() < deadline:
+                time.sleep(0.01)
+            self.assertTrue(breaks, "the holder was not asked to let go")
+            self.assertIsNone(process.poll(), "the program must wait for the lease")
+            fcntl.fcntl(held, fcntl.F_SETLEASE, fcntl.F_UNLCK)
+            os.close(held)
+            out, err = process.communicate(timeout=10)
+            self.assertEqual((out, err, process.returncode), (PROMPT + b"catphant", b"", 0))
 
 
 @posix_only("a non-blocking pipe is a POSIX descriptor's state")

@@ -48,24 +48,34 @@ int refusal_of_open(int fd) {
     return system_file::same_file(fd, system_io::standard_output) ? reason::same_as_output : 0;
 }
 
-}  // namespace
+// Why an existing file opened for writing may not be written, or 0, judged on the open file.
+int refusal_to_write(int fd, const char* name) {
+    system_file::write_facts facts{};
+    if (const int error = system_file::write_facts_of(fd, name, facts); error != 0) {
+        return error;
+    }
+    // A file without any right to write is read-only, also for a user whom the rights do not
+    // bind (root, an administrator).
+    if (!facts.write_permitted) {
+        return system_io::access_denied;
+    }
+    // Written through one name, the file would change under its others too, wherever they are.
+    if (facts.names > 1) {
+        return reason::other_names;
+    }
+    // In a folder where anyone may put a file (/tmp), a file that belongs neither to the user
+    // nor to the folder's owner was put there by someone else: the rule of Linux's
+    // protected_regular, applied whether or not the file had to be created.
+    if (facts.in_shared_folder && !facts.owned_by_user && !facts.owned_by_folder_owner) {
+        return system_io::access_denied;
+    }
+    return 0;
+}
 
-int open(const char* name, access wanted, int permissions, int& error, bool empty) noexcept {
-    error = refusal_by_name(name);
-    if (error != 0) {
-        return -1;
-    }
-    // The name may change between the look and the open: the open follows no link, and the
-    // opened file is judged again. A name that became a link or a folder meanwhile is refused
-    // as one, not with the system's word for a failed open ("too many levels of links").
-    int fd = system_file::open(name, wanted, permissions);
-    if (fd < 0) {
-        error = refusal_by_name(name);
-        if (error == 0) {
-            error = -fd;
-        }
-        return -1;
-    }
+// The open file judged and made ready for a stream: above the standard descriptors, of a kind
+// that may be used, for writing one that may be written, blocking, and emptied when asked once
+// all that holds. Returns the descriptor, or -1 with error set and the file closed.
+int made_usable(int fd, const char* name, access wanted, bool created, bool empty, int& error) {
     if (fd < first_free_descriptor) {  // it landed on a standard descriptor that was closed
         fd = system_file::move_up(fd, first_free_descriptor);
         if (fd < 0) {
@@ -74,6 +84,9 @@ int open(const char* name, access wanted, int permissions, int& error, bool empt
         }
     }
     error = refusal_of_open(fd);
+    if (error == 0 && wanted.write && !created) {
+        error = refusal_to_write(fd, name);
+    }
     if (error == 0) {
         error = system_file::make_blocking(fd);
     }
@@ -85,6 +98,33 @@ int open(const char* name, access wanted, int permissions, int& error, bool empt
         return -1;
     }
     return fd;
+}
+
+}  // namespace
+
+int open(const char* name, access wanted, int permissions, int& error, bool empty) noexcept {
+    error = refusal_by_name(name);
+    if (error != 0) {
+        return -1;
+    }
+    // The name may change between the look and the open: the open follows no link, and the
+    // opened file is judged again. A name that was a link when it was opened is refused as one,
+    // not with the system's word for a failed open ("too many levels of links"), however
+    // quickly it changed back; so is one that became a folder or another kind meanwhile.
+    bool created = false;
+    const int fd = system_file::open(name, wanted, permissions, created);
+    if (fd < 0) {
+        error = system_file::met_a_link(-fd) ? reason::symbolic_link : refusal_by_name(name);
+        if (error == 0) {
+            error = -fd;
+        }
+        return -1;
+    }
+    const int usable = made_usable(fd, name, wanted, created, empty, error);
+    if (usable < 0 && created) {
+        system_file::remove(name);  // a refused open leaves no file of its own behind
+    }
+    return usable;
 }
 
 }  // namespace platform::file_open

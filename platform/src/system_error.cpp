@@ -23,6 +23,8 @@ const char* describe(int error) noexcept {
             return "Opened neither for reading nor for writing";
         case reason::directory:
             return "Is a directory";
+        case reason::other_names:
+            return "Has more than one name";
         default:
             return system_io::describe(error);
     }
@@ -36,6 +38,19 @@ char* append(char* to, const char* end, std::string_view text) {
     const std::size_t length = text.size() < room ? text.size() : room;
     std::memcpy(to, text.data(), length);
     return to + length;
+}
+
+// The longest start of name that fits into room bytes and ends where a character ends: never
+// before a continuation byte of a UTF-8 character.
+std::string_view shortened(std::string_view name, std::size_t room) {
+    if (name.size() <= room) {
+        return name;
+    }
+    std::size_t length = room;
+    while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) {
+        --length;
+    }
+    return name.substr(0, length);
 }
 
 }  // namespace
@@ -57,7 +72,7 @@ void report_system_error(const char* subject, int error) {
     }
     char* next = line;
     if (tail_length < sizeof line) {
-        next = append(next, end - tail_length, system_io::program_name());
+        next = append(next, end, shortened(system_io::program_name(), sizeof line - tail_length));
     }
     for (std::string_view part : tail) {
         next = append(next, end, part);

@@ -30,12 +30,31 @@ kind kind_of_name(const char* name) noexcept;
 // inherited by programs the process starts; returns the descriptor, or -error. An existing file
 // keeps its content and its rights; when write is asked and no file of that name exists, one
 // is created, with exactly the permission bits given (where the system has them) or for its
-// owner alone. must_exist and must_not_exist fail as the system fails for a missing file and
-// for an existing one.
-int open(const char* name, access wanted, int permissions) noexcept;
+// owner alone, and created is set. must_exist and must_not_exist fail as the system fails for
+// a missing file and for an existing one. A file that another process holds a lease on (as file
+// servers do) is waited for until it lets go, as an ordinary open waits.
+int open(const char* name, access wanted, int permissions, bool& created) noexcept;
+
+// Whether the error of a failed open says that name was a link when it was opened.
+bool met_a_link(int error) noexcept;
+
+// Removes the file name, which this run created; returns 0 or the error.
+int remove(const char* name) noexcept;
 
 // What kind of file the descriptor has open; error is set when the system cannot tell.
 kind kind_of_open(int fd, int& error) noexcept;
+
+// What the rules for writing into an open file look at, beyond its kind.
+struct write_facts {
+    bool write_permitted;   // a write permission bit is set (POSIX), no read-only attribute is
+    unsigned long names;    // how many names (hard links) the file has
+    bool in_shared_folder;  // its folder is writable by all and sticky: anyone may put files there
+    bool owned_by_user;     // it belongs to the user the program runs as
+    bool owned_by_folder_owner;
+};
+
+// The facts of the file open on fd, which was opened by name; returns 0 or the error.
+int write_facts_of(int fd, const char* name, write_facts& facts) noexcept;
 
 // Whether two descriptors are the same file on disk.
 bool same_file(int fd, int other) noexcept;
@@ -46,7 +65,8 @@ long long size(int fd) noexcept;
 // Empties the open file; returns 0 or the error.
 int truncate(int fd) noexcept;
 
-// Moves fd to a free descriptor not below lowest, closing fd; returns the new one or -error.
+// Moves fd to a free descriptor not below lowest, closing fd; returns the new one or -error
+// (the system's "too many open files" when none is to spare).
 int move_up(int fd, int lowest) noexcept;
 
 // Lets reads and writes on a descriptor that open returned wait as a stream expects; returns 0

@@ -22,6 +22,9 @@ extern const bool crlf_line_ends;
 // The system's error number for a device that has no room left.
 extern const int device_full;
 
+// The system's error number for an access that the file's rights do not allow.
+extern const int access_denied;
+
 // Writes some of the bytes, at least one unless length is 0, retrying after interruptions and
 // waiting while a descriptor left non-blocking has no room; returns the count, which may be 0
 // for a device that takes nothing, or -error.

@@ -10,5 +10,6 @@ inline constexpr int same_as_output = -3;      // the file is standard output it
 inline constexpr int changed_while_read = -4;  // a block read again was no longer there
 inline constexpr int no_access_mode = -5;      // opened neither for reading nor for writing
 inline constexpr int directory = -6;           // a folder
+inline constexpr int other_names = -7;         // the file has more than one name (hard links)
 
 }  // namespace platform::reason

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace platform::system_file {
 
@@ -20,14 +23,76 @@ int access_flags(access wanted) {
     return wanted.write ? O_WRONLY | append : O_RDONLY;
 }
 
-// Never through a symbolic link, never becoming the controlling terminal, never inherited; and
-// without blocking, so that a FIFO is not waited on for a writer before it can be refused.
-int open_retrying(const char* name, int flags, mode_t permissions = 0) {
+int open_interrupted(const char* name, int flags, mode_t permissions = 0) {
     int fd = 0;
     do {
-        fd = ::open(name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, permissions);
+        fd = ::open(name, flags | O_CLOEXEC | O_NOCTTY, permissions);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+// A regular file that another process holds a lease on, opened as an ordinary open would be:
+// waiting until the holder lets go. The file is taken by its name once, without waiting and
+// without following a link (O_PATH), and opened again through that descriptor only when it is
+// a regular file, so that a FIFO or a device swapped in meanwhile is never waited on. -1 with
+// errno set to EWOULDBLOCK where the system cannot do so.
+#if defined(O_PATH) && defined(__linux__)
+int reopened_if_regular(int path, int flags) {
+    struct stat status {};
+    if (::fstat(path, &status) != 0) {
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        errno = EWOULDBLOCK;
+        return -1;
+    }
+    char through[32];
+    std::snprintf(through, sizeof through, "/proc/self/fd/%d", path);
+    const int fd = open_interrupted(through, flags);
+    if (fd < 0 && errno == ENOENT) {
+        errno = EWOULDBLOCK;  // no /proc mounted
+    }
+    return fd;
+}
+#endif
+
+int open_after_lease(const char* name, int flags) {
+#if defined(O_PATH) && defined(__linux__)
+    const int path = open_interrupted(name, O_PATH | O_NOFOLLOW);
+    if (path < 0) {
+        return -1;
+    }
+    const int fd = reopened_if_regular(path, flags);
+    const int error = errno;
+    ::close(path);
+    errno = error;
+    return fd;
+#else
+    (void)name;
+    (void)flags;
+    errno = EWOULDBLOCK;
+    return -1;
+#endif
+}
+
+// Never through a symbolic link, never becoming the controlling terminal, never inherited; and
+// without blocking, so that a FIFO is not waited on for a writer before it can be refused. A
+// lease, which makes such an open fail at once, is waited for.
+int open_retrying(const char* name, int flags, mode_t permissions = 0) {
+    const int fd = open_interrupted(name, flags | O_NOFOLLOW | O_NONBLOCK, permissions);
+    if (fd < 0 && (errno == EWOULDBLOCK || errno == EAGAIN) && (flags & O_CREAT) == 0) {
+        return open_after_lease(name, flags);
+    }
+    return fd;
+}
+
+// The folder that holds name: what comes before its last slash, or the current folder.
+std::string folder_of(const char* name) {
+    const char* last_slash = std::strrchr(name, '/');
+    if (last_slash == nullptr) {
+        return ".";
+    }
+    return last_slash == name ? "/" : std::string(name, last_slash);
 }
 
 // Creates the file only when no file of that name exists, so that the permission bits are
@@ -66,7 +131,8 @@ kind kind_of_name(const char* name) noexcept {
     return ::lstat(name, &status) == 0 ? kind_of_mode(status.st_mode) : kind::unknown;
 }
 
-int open(const char* name, access wanted, int permissions) noexcept {
+int open(const char* name, access wanted, int permissions, bool& created) noexcept {
+    created = false;
     const int flags = access_flags(wanted);
     // Opening the existing file first and creating it exclusively second leaves no moment in
     // which another file of that name could be truncated or have its bits changed. When the
@@ -75,6 +141,7 @@ int open(const char* name, access wanted, int permissions) noexcept {
     int fd = -1;
     if (wanted.must_not_exist) {
         fd = create_new(name, flags, permissions);
+        created = fd >= 0;
         return fd >= 0 ? fd : -errno;
     }
     for (int attempt = 0; attempt < attempts; ++attempt) {
@@ -83,11 +150,21 @@ int open(const char* name, access wanted, int permissions) noexcept {
             break;
         }
         fd = create_new(name, flags, permissions);
+        created = fd >= 0;
         if (fd >= 0 || errno != EEXIST) {
             break;
         }
     }
     return fd >= 0 ? fd : -errno;
+}
+
+// The open follows no link: ELOOP (EMLINK on some BSDs) is its answer to a link at the end.
+bool met_a_link(int error) noexcept {
+    return error == ELOOP || error == EMLINK;
+}
+
+int remove(const char* name) noexcept {
+    return ::unlink(name) == 0 ? 0 : errno;
 }
 
 kind kind_of_open(int fd, int& error) noexcept {
@@ -98,6 +175,23 @@ kind kind_of_open(int fd, int& error) noexcept {
     }
     error = 0;
     return kind_of_mode(status.st_mode);
+}
+
+int write_facts_of(int fd, const char* name, write_facts& facts) noexcept {
+    struct stat file {};
+    if (::fstat(fd, &file) != 0) {
+        return errno;
+    }
+    struct stat folder {};
+    if (::stat(folder_of(name).c_str(), &folder) != 0) {
+        return errno;
+    }
+    facts.write_permitted = (file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    facts.names = static_cast<unsigned long>(file.st_nlink);
+    facts.in_shared_folder = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    facts.owned_by_user = file.st_uid == ::geteuid();
+    facts.owned_by_folder_owner = file.st_uid == folder.st_uid;
+    return 0;
 }
 
 bool same_file(int fd, int other) noexcept {
@@ -122,7 +216,8 @@ int truncate(int fd) noexcept {
 
 int move_up(int fd, int lowest) noexcept {
     const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, lowest);
-    const int error = errno;
+    // EINVAL: lowest is beyond the process's limit of descriptors, none of them to spare.
+    const int error = errno == EINVAL ? EMFILE : errno;
     ::close(fd);
     return moved >= 0 ? moved : -error;
 }

@@ -35,6 +35,7 @@ bool is_try_again(int error) {
 
 const bool crlf_line_ends = false;
 const int device_full = ENOSPC;
+const int access_denied = EACCES;
 
 long write_some(int fd, const void* bytes, std::size_t length) noexcept {
     for (;;) {

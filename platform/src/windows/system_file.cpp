@@ -145,7 +145,7 @@ kind kind_of_name(const char* name) noexcept {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? kind::folder : kind::unknown;
 }
 
-int open(const char* name, access wanted, int /*permissions*/) noexcept {
+int open(const char* name, access wanted, int /*permissions*/, bool& created) noexcept {
     const std::wstring path = wide(name);
     DWORD rights = 0;
     int runtime_flags = _O_BINARY | _O_NOINHERIT;
@@ -160,13 +160,16 @@ int open(const char* name, access wanted, int /*permissions*/) noexcept {
 
     owner_only security;
     // A link or junction is opened itself, never followed, so that it can be refused.
-    const HANDLE file =
-        ::CreateFileW(path.c_str(), rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      security.attributes(), disposition(wanted),
-                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const DWORD how = disposition(wanted);
+    const HANDLE file = ::CreateFileW(
+        path.c_str(), rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        security.attributes(), how, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
+        created = false;
         return -static_cast<int>(::GetLastError());
     }
+    // OPEN_ALWAYS tells an existing file by ERROR_ALREADY_EXISTS.
+    created = how == CREATE_NEW || (how == OPEN_ALWAYS && ::GetLastError() != ERROR_ALREADY_EXISTS);
     const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), runtime_flags);
     if (fd < 0) {
         ::CloseHandle(file);
@@ -190,6 +193,29 @@ kind kind_of_open(int fd, int& error) noexcept {
         return kind::link;
     }
     return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? kind::folder : kind::regular;
+}
+
+// A link is opened itself, never followed: no failed open says it met one.
+bool met_a_link(int) noexcept {
+    return false;
+}
+
+int remove(const char* name) noexcept {
+    return ::DeleteFileW(wide(name).c_str()) != 0 ? 0 : static_cast<int>(::GetLastError());
+}
+
+// Windows has no sticky folders: who may change a file, its own rights say.
+int write_facts_of(int fd, const char* /*name*/, write_facts& facts) noexcept {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileInformationByHandle(windows::handle_of(fd), &info) == 0) {
+        return static_cast<int>(::GetLastError());
+    }
+    facts.write_permitted = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0;
+    facts.names = info.nNumberOfLinks;
+    facts.in_shared_folder = false;
+    facts.owned_by_user = true;
+    facts.owned_by_folder_owner = true;
+    return 0;
 }
 
 bool same_file(int fd, int other) noexcept {

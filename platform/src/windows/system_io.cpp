@@ -68,6 +68,7 @@ bool is_end_of_pipe(DWORD error) {
 
 const bool crlf_line_ends = true;
 const int device_full = ERROR_DISK_FULL;
+const int access_denied = ERROR_ACCESS_DENIED;
 
 long write_some(int fd, const void* bytes, std::size_t length) noexcept {
     const HANDLE handle = handle_of(fd);
