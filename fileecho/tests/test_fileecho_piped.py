@@ -391,6 +391,9 @@ class SharedResources(unittest.TestCase):
     def test_with_no_descriptor_to_spare_the_reason_is_that_and_no_text_is_left(self):
         # Three descriptors at most and standard output closed: TEXT could only take the place
         # of standard output, which it never does.
+        if "ASAN_OPTIONS" in os.environ:
+            self.skipTest("AddressSanitizer needs descriptors of its own")
+
         def three_descriptors_and_no_output():
             os.close(1)
             resource.setrlimit(resource.RLIMIT_NOFILE, (3, 3))

@@ -152,7 +152,9 @@ class SignalsAtTheEdges(unittest.TestCase):
         session = self.enterContext(TerminalSession(
             shutil.which("strace"), folder,
             arguments=["-qq", "-o", log, "-e", "trace=rt_sigaction,read",
-                       "-e", "inject=rt_sigaction:delay_exit=20000", PROBE]))
+                       "-e", "inject=rt_sigaction:delay_exit=20000", PROBE],
+            # LeakSanitizer, in a build that has it, cannot work under strace.
+            extra_env={"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}))
         return session, log, child_of(session.process.pid)
 
     def test_a_signal_while_the_handlers_go_in_leaves_the_settings_as_they_were(self):
