@@ -45,7 +45,8 @@ SYSTEMS = {
     # Ctrl-C a control event, ends the program on Ctrl-\ and drops Ctrl-Z.
     "windows": System(
         "windows", line_end=b"\r\n", program_suffix=".exe", posix=False,
-        reasons={"No space left on device": "Disk full", "Bad file descriptor": "Invalid handle"},
+        reasons={"No space left on device": "Disk full", "Bad file descriptor": "Invalid handle",
+                 "Permission denied": "Access denied"},
         created_file_bits=0o640,
         cannot_type={
             b"\x03": "wine's console turns Ctrl-C from a terminal into a control event, never "
