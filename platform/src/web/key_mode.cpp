@@ -12,8 +12,9 @@ bool enter_key_mode(int) noexcept {
 
 void leave_key_mode(int) noexcept {}
 
-bool take_key_press(int) noexcept {
+bool take_key_press(int, int& error) noexcept {
     web_terminal_take_key();
+    error = 0;
     return false;
 }
 

@@ -23,6 +23,7 @@ bool is_standard(int fd) {
 
 const bool crlf_line_ends = false;
 const int device_full = ENOSPC;
+const int access_denied = EACCES;
 
 long write_some(int fd, const void* bytes, std::size_t length) noexcept {
     if (is_standard(fd)) {
