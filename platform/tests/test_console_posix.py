@@ -28,18 +28,21 @@ def probe_session(folder, command=(PROBE,), key_mode_timeout=3.0, **options):
 
 
 def child_of(pid, timeout=5.0):
-    """The process that pid started (the program under strace or setsid)."""
+    """The process that pid started the probe in (under strace or setsid), not any other child
+    it has for a moment (strace tries out the system with one)."""
+    probe = os.path.realpath(PROBE)
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         for entry in filter(str.isdigit, os.listdir("/proc")):
             try:
                 with open(f"/proc/{entry}/stat") as stat:
-                    if int(stat.read().rsplit(")", 1)[1].split()[1]) == pid:
-                        return int(entry)
+                    parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+                if parent == pid and os.path.realpath(f"/proc/{entry}/exe") == probe:
+                    return int(entry)
             except (OSError, ValueError):
                 continue
         time.sleep(0.02)
-    raise AssertionError(f"process {pid} started no program")
+    raise AssertionError(f"process {pid} started no probe")
 
 
 def wait_for_line(path, pattern, after=0, timeout=15.0):
