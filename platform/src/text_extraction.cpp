@@ -51,13 +51,18 @@ istream& istream::operator>>(std::string& word) {
     if (c == textbuf::end_of_input) {
         setstate(eofbit);
     }
+    if (word.empty()) {
+        setstate(failbit);  // without skipws, white space first is no word
+    }
     return *this;
 }
 
+// Unlike the line read into a buffer, a line into a string fails once the stream is at the end
+// of input, as in standard C++, so that while (getline(cin, line)) ends after a last line
+// without its line feed; and, as there, it leaves gcount() as it was.
 istream& getline(istream& stream, std::string& line, char delimiter) {
     line.clear();
-    stream.shared().count = 0;
-    if (!stream.may_read(istream::read_kind::line)) {
+    if (!stream.may_read(istream::read_kind::character)) {
         return stream;
     }
     textbuf& buffer = *stream.rdbuf();
@@ -75,7 +80,6 @@ istream& getline(istream& stream, std::string& line, char delimiter) {
         }
         line += static_cast<char>(c);
     }
-    stream.shared().count = taken;
     return stream;
 }
 

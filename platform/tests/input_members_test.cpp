@@ -118,7 +118,15 @@ const member_case cases[] = {
          getline(in, line);
          return counted(line, in);
      },
-     "first line/11", "good", "second"},
+     "first line/0", "good", "second"},
+    {"a line into a string leaves the count of the last unformatted read", "ab\ncd",
+     [](istream& in) {
+         std::string line;
+         in.get();
+         getline(in, line);
+         return counted(line, in);
+     },
+     "b/1", "good", "cd"},
     {"an empty line is a line", "\nx",
      [](istream& in) {
          std::string line = "old";
@@ -133,6 +141,14 @@ const member_case cases[] = {
          return line;
      },
      "last", "eof", ""},
+    {"a line after the last one fails, so that a loop of getline ends", "last",
+     [](istream& in) {
+         std::string line;
+         getline(in, line);
+         getline(in, line);
+         return line;
+     },
+     "", "eof fail", ""},
     {"a line at the end of input", "",
      [](istream& in) {
          std::string line = "old";

@@ -78,6 +78,8 @@ const read_case cases[] = {
     {"signed char", "\n-", read_as<signed char>('?'), "45", "good", ""},
     {"unsigned char", "\xff", read_as<unsigned char>('?'), "255", "good", ""},
     {"char at the end", " ", read_as('?'), "63", "eof fail", ""},
+    {"a string without skipws meets a space", " x",
+     read_as<std::string>("old", [](istream& in) { in >> noskipws; }), "", "fail", " x"},
     {"int without skipws meets a space", " 5", read_as(99, [](istream& in) { in >> noskipws; }),
      "99", "fail", " 5"},
     // Floating point in the decimal forms.

@@ -27,8 +27,10 @@ struct unreadable {
     unreadable(T&&) {  // NOLINT: converts anything, as the last choice
         static_assert(never<T>,
                       "this type cannot be read with >> from a platform stream: give it an "
-                      "operator>>(platform::istream&, T&); a manipulator of <iomanip> is "
-                      "platform::setw and the others of <platform/iomanip.h>");
+                      "operator>>(platform::istream&, T&); for a manipulator of "
+                      "<iomanip> use the platform's one: platform::setw, platform::setfill, "
+                      "platform::setprecision, platform::setbase, platform::setiosflags, "
+                      "platform::resetiosflags");
     }
 };
 
@@ -86,7 +88,8 @@ public:
     }
     istream& read_word(char* word, std::size_t capacity);
 
-    // One word into a string, of any length (at most width() characters when set).
+    // One word into a string, of any length (at most width() characters when set); without
+    // skipws, white space first is no word and fails.
     istream& operator>>(std::string& word);
 
     // A manipulator: cin >> ws, cin >> hex.
@@ -217,7 +220,8 @@ istream& ws(istream& stream);
 
 // One line into a string: characters up to the delimiter, which is taken and not stored, or
 // to the end of input. At the end of input the stream is at end of input, and failed too when
-// nothing was taken.
+// nothing was taken; once it is at end of input or failed, the read fails, as in standard C++
+// and unlike the line read into a buffer. gcount() is left as it was.
 istream& getline(istream& stream, std::string& line, char delimiter = '\n');
 
 // What >> falls back on: a type that cannot be read stops the build with a message.

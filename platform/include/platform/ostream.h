@@ -46,8 +46,10 @@ struct unprintable {
     unprintable(const T&) {  // NOLINT: converts anything, as the last choice
         static_assert(never<T>,
                       "this type cannot be written with << to a platform stream: give it an "
-                      "operator<<(platform::ostream&, const T&); a manipulator of <iomanip> is "
-                      "platform::setw and the others of <platform/iomanip.h>");
+                      "operator<<(platform::ostream&, const T&); for a manipulator of "
+                      "<iomanip> use the platform's one: platform::setw, platform::setfill, "
+                      "platform::setprecision, platform::setbase, platform::setiosflags, "
+                      "platform::resetiosflags");
     }
 };
 
