@@ -113,5 +113,43 @@ TEST(Int16, WiderIntegersConvertModulo65536) {
     EXPECT_EQ(int16(), 0);
 }
 
+TEST(Int16, FloatingPointConvertsCutTowardZero) {
+    const struct {
+        double value;
+        int converted;
+    } conversions[] = {
+        {2.9, 2},
+        {-2.9, -2},
+        {0.5, 0},
+        {32767.9, 32767},
+        {40000.0, -25536},
+        {-32769.0, 32767},
+        {1e30, -32768},
+        {-1e30, -32768},
+        {0x1p63, -32768},
+        {-0x1p63, 0},
+        {__builtin_nan(""), -32768},
+    };
+    for (const auto& c : conversions) {
+        SCOPED_TRACE(c.value);
+        const int16 n = c.value;
+        EXPECT_EQ(n, c.converted);
+    }
+    EXPECT_EQ(int16(2.5f), 2);
+    EXPECT_EQ(int16(-7.5L), -7);
+
+    int16 n = 2;
+    n *= 1.5;  // 3.0, where n *= int16(1.5) would be 2
+    EXPECT_EQ(n, 3);
+    n /= 2.0;  // 1.5
+    EXPECT_EQ(n, 1);
+    n += 0.75f;
+    EXPECT_EQ(n, 1);
+    n -= 2.5;  // -1.5
+    EXPECT_EQ(n, -1);
+    n = n * 2.5;  // an int16 with a double is a double, and back
+    EXPECT_EQ(n, -2);
+}
+
 }  // namespace
 }  // namespace platform

@@ -7,7 +7,8 @@
 // An int16 with an int (so any literal), a short, a char or a bool is an int16, as two 16-bit
 // ints were. With a wider type (unsigned, long, long long, their unsigned forms, a floating
 // type) the int16 converts to that type first, as a 16-bit int did in the usual arithmetic
-// conversions: (long)a * b and 1L * a * b are long products.
+// conversions: (long)a * b and 1L * a * b are long products. A floating-point value converts
+// back as it did to a 16-bit int, cut toward zero.
 #pragma once
 
 #include <concepts>
@@ -38,7 +39,33 @@ public:
     template <std::integral T>
     constexpr int16(T value) noexcept : value_(static_cast<std::int16_t>(value)) {}
 
+    // A floating-point value converts as it did to a 16-bit int: cut toward zero, then its low
+    // 16 bits kept (40000.0 is -25536), so int16 n = 2.9 is 2 and v = v * 1.5 compiles. A value
+    // with no integer of 64 bits, not a number included, gives -32768, the coprocessor's
+    // "integer indefinite".
+    template <std::floating_point F>
+    constexpr int16(F value) noexcept : value_(truncated(value)) {}
+
     constexpr operator std::int16_t() const noexcept { return value_; }
+
+    // With a floating-point operand the arithmetic is floating point, then converted back:
+    // n *= 1.5 makes 3 of 2, as n = n * 1.5 does.
+    template <std::floating_point F>
+    constexpr int16& operator+=(F other) noexcept {
+        return *this = value_ + other;
+    }
+    template <std::floating_point F>
+    constexpr int16& operator-=(F other) noexcept {
+        return *this = value_ - other;
+    }
+    template <std::floating_point F>
+    constexpr int16& operator*=(F other) noexcept {
+        return *this = value_ * other;
+    }
+    template <std::floating_point F>
+    constexpr int16& operator/=(F other) noexcept {
+        return *this = value_ / other;
+    }
 
     constexpr int16& operator+=(int16 other) noexcept { return *this = *this + other; }
     constexpr int16& operator-=(int16 other) noexcept { return *this = *this - other; }
@@ -124,6 +151,15 @@ private:
         return static_cast<std::int16_t>(value);
     }
     static constexpr std::int32_t wide(int16 value) noexcept { return value.value_; }
+
+    template <class F>
+    static constexpr std::int16_t truncated(F value) noexcept {
+        constexpr F limit = 0x1p63;  // beyond the largest long long, and minus the least
+        if (!(value >= -limit && value < limit)) {
+            return INT16_MIN;
+        }
+        return static_cast<std::int16_t>(static_cast<long long>(value));
+    }
 
     std::int16_t value_ = 0;
 };
