@@ -68,6 +68,12 @@ TEST(OutputStream, EveryArithmeticTypeInItsClassicForm) {
          "123456 1.23457e+06 100"},
         {"float", [](ostream& o) { o << 2.5f; }, "2.5"},
         {"text", [](ostream& o) { o << "m = " << int16(10); }, "m = 10"},
+        {"unscoped enumerations as their numbers",
+         [](ostream& o) {
+             enum colour { red, green };
+             o << green << ' ' << ios::eofbit << ' ' << (ios::skipws | ios::left);
+         },
+         "1 1 3"},
     };
     for (const written_form& c : cases) {
         SCOPED_TRACE(c.what);

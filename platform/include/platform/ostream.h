@@ -109,6 +109,14 @@ public:
         }
     }
 
+    // An unscoped enumeration's value, as the integer it promotes to (cout << red,
+    // cout << cout.flags()); a scoped one has no written form unless given one.
+    template <class E>
+    requires std::is_enum_v<E> && std::is_convertible_v<E, std::underlying_type_t<E>> ostream&
+    operator<<(E value) {
+        return *this << +value;
+    }
+
     // 1 or 0.
     ostream& operator<<(bool value) { return *this << static_cast<int16>(value); }
 
