@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 namespace platform {
@@ -128,7 +129,7 @@ TEST(Int16, FloatingPointConvertsCutTowardZero) {
         {-1e30, -32768},
         {0x1p63, -32768},
         {-0x1p63, 0},
-        {__builtin_nan(""), -32768},
+        {std::numeric_limits<double>::quiet_NaN(), -32768},
     };
     for (const auto& c : conversions) {
         SCOPED_TRACE(c.value);
@@ -138,17 +139,88 @@ TEST(Int16, FloatingPointConvertsCutTowardZero) {
     EXPECT_EQ(int16(2.5f), 2);
     EXPECT_EQ(int16(-7.5L), -7);
 
-    int16 n = 2;
-    n *= 1.5;  // 3.0, where n *= int16(1.5) would be 2
-    EXPECT_EQ(n, 3);
-    n /= 2.0;  // 1.5
-    EXPECT_EQ(n, 1);
-    n += 0.75f;
-    EXPECT_EQ(n, 1);
-    n -= 2.5;  // -1.5
-    EXPECT_EQ(n, -1);
-    n = n * 2.5;  // an int16 with a double is a double, and back
-    EXPECT_EQ(n, -2);
+    const int16 n = 3;
+    EXPECT_EQ(int16(n * 2.5), 7) << "an int16 with a double is a double, and back";
+}
+
+// Whether n op= T compiles.
+template <class T>
+concept takes_remainder_by = requires(int16 n, T t) {
+    n %= t;
+};
+template <class T>
+concept takes_shift_by = requires(int16 n, T t) {
+    n <<= t;
+};
+
+TEST(Int16, ACompoundAssignmentComputesInTheOtherTypeThenConvertsBack) {
+    const struct {
+        const char* what;
+        int16 (*assign)();
+        int expected;
+    } cases[] = {
+        {"*= int stays 16 bits",
+         [] {
+             int16 n = 300;
+             return n *= 300;
+         },
+         24464},
+        {"+= long wraps back",
+         [] {
+             int16 n = 32767;
+             return n += 1L;
+         },
+         -32768},
+        {"/= long divides in long",
+         [] {
+             int16 n = 32767;
+             return n /= 100000L;
+         },
+         0},
+        {"%= long takes the remainder in long",
+         [] {
+             int16 n = 32767;
+             return n %= 100000L;
+         },
+         32767},
+        {"<<= with a long count",
+         [] {
+             int16 n = 1;
+             return n <<= 15L;
+         },
+         -32768},
+        {"*= double",
+         [] {
+             int16 n = 2;
+             return n *= 1.5;
+         },
+         3},
+        {"/= double",
+         [] {
+             int16 n = 3;
+             return n /= 2.0;
+         },
+         1},
+        {"+= float",
+         [] {
+             int16 n = 1;
+             return n += 0.75f;
+         },
+         1},
+        {"-= double cuts toward zero",
+         [] {
+             int16 n = 1;
+             return n -= 2.5;
+         },
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.assign(), c.expected);
+    }
+    static_assert(takes_remainder_by<long> && takes_shift_by<char>);
+    static_assert(!takes_remainder_by<double> && !takes_shift_by<float>,
+                  "the integer-only operators take no floating point, as for a 16-bit int");
 }
 
 }  // namespace

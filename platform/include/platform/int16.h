@@ -25,6 +25,12 @@ concept narrow_operand = std::same_as<T, int16> || std::same_as<T, int> || std::
     std::same_as<T, unsigned short> || std::same_as<T, char> || std::same_as<T, signed char> ||
     std::same_as<T, unsigned char> || std::same_as<T, bool>;
 
+// What a compound assignment to an int16 takes: any integer, and for + - * / floating point.
+template <class T>
+concept integer_operand = std::integral<T> || std::same_as<T, int16>;
+template <class T>
+concept arithmetic_operand = integer_operand<T> || std::floating_point<T>;
+
 // At least one side is an int16, and the other is no wider.
 template <class A, class B>
 concept int16_operands = narrow_operand<A> && narrow_operand<B> &&
@@ -48,35 +54,40 @@ public:
 
     constexpr operator std::int16_t() const noexcept { return value_; }
 
-    // With a floating-point operand the arithmetic is floating point, then converted back:
-    // n *= 1.5 makes 3 of 2, as n = n * 1.5 does.
-    template <std::floating_point F>
-    constexpr int16& operator+=(F other) noexcept {
-        return *this = value_ + other;
-    }
-    template <std::floating_point F>
-    constexpr int16& operator-=(F other) noexcept {
-        return *this = value_ - other;
-    }
-    template <std::floating_point F>
-    constexpr int16& operator*=(F other) noexcept {
-        return *this = value_ * other;
-    }
-    template <std::floating_point F>
-    constexpr int16& operator/=(F other) noexcept {
-        return *this = value_ / other;
-    }
-
-    constexpr int16& operator+=(int16 other) noexcept { return *this = *this + other; }
-    constexpr int16& operator-=(int16 other) noexcept { return *this = *this - other; }
-    constexpr int16& operator*=(int16 other) noexcept { return *this = *this * other; }
-    constexpr int16& operator/=(int16 other) noexcept { return *this = *this / other; }
-    constexpr int16& operator%=(int16 other) noexcept { return *this = *this % other; }
-    constexpr int16& operator&=(int16 other) noexcept { return *this = *this & other; }
-    constexpr int16& operator|=(int16 other) noexcept { return *this = *this | other; }
-    constexpr int16& operator^=(int16 other) noexcept { return *this = *this ^ other; }
-    constexpr int16& operator<<=(int16 count) noexcept { return *this = *this << count; }
-    constexpr int16& operator>>=(int16 count) noexcept { return *this = *this >> count; }
+    // A compound assignment computes as its operator does with the other operand's type, then
+    // converts back, as n = n op x does: n /= 100000L divides in long (32767 gives 0), n *= 1.5
+    // multiplies in double (2 gives 3). The integer-only operators take no floating point.
+    template <class T>
+    requires detail::arithmetic_operand<T>
+    constexpr int16& operator+=(T other) noexcept { return *this = *this + other; }
+    template <class T>
+    requires detail::arithmetic_operand<T>
+    constexpr int16& operator-=(T other) noexcept { return *this = *this - other; }
+    template <class T>
+    requires detail::arithmetic_operand<T>
+    constexpr int16& operator*=(T other) noexcept { return *this = *this * other; }
+    template <class T>
+    requires detail::arithmetic_operand<T>
+    constexpr int16& operator/=(T other) noexcept { return *this = *this / other; }
+    template <class T>
+    requires detail::integer_operand<T>
+    constexpr int16& operator%=(T other) noexcept { return *this = *this % other; }
+    template <class T>
+    requires detail::integer_operand<T>
+    constexpr int16& operator&=(T other) noexcept { return *this = *this & other; }
+    template <class T>
+    requires detail::integer_operand<T>
+    constexpr int16& operator|=(T other) noexcept { return *this = *this | other; }
+    template <class T>
+    requires detail::integer_operand<T>
+    constexpr int16& operator^=(T other) noexcept { return *this = *this ^ other; }
+    // A shift count of any integer type counts modulo 32, as below.
+    template <class T>
+    requires detail::integer_operand<T>
+    constexpr int16& operator<<=(T count) noexcept { return *this = *this << int16(count); }
+    template <class T>
+    requires detail::integer_operand<T>
+    constexpr int16& operator>>=(T count) noexcept { return *this = *this >> int16(count); }
     constexpr int16& operator++() noexcept { return *this += 1; }
     constexpr int16& operator--() noexcept { return *this -= 1; }
     constexpr int16 operator++(int) noexcept {
