@@ -91,18 +91,18 @@ ostream& ostream::operator<<(double value) {
         return emit(text, static_cast<std::size_t>(written.ptr - text));
     }
     char format[8] = {'%'};
-    char* spec = format + 1;
+    char* next = format + 1;
     if ((f & showpos) != 0) {
-        *spec++ = '+';
+        *next++ = '+';
     }
     if ((f & showpoint) != 0) {
-        *spec++ = '#';
+        *next++ = '#';
     }
-    *spec++ = '.';
-    *spec++ = '*';
+    *next++ = '.';
+    *next++ = '*';
     const ios::fmtflags field = f & floatfield;
     const char conversion = field == fixed ? 'f' : field == scientific ? 'e' : 'g';
-    *spec =
+    *next =
         (f & uppercase) != 0 && conversion != 'f' ? static_cast<char>(conversion - 32) : conversion;
     // Past 150 digits a double has nothing more to show; the cap keeps any value in the text.
     const int digits = precision() < 0 ? 6 : precision() > 150 ? 150 : precision();
