@@ -36,12 +36,14 @@ istream& istream::read_word(char* word, std::size_t capacity) {
     return *this;
 }
 
+// A string, unlike a character buffer, keeps its text when there is no word to read, as in
+// standard C++: a read that fails leaves its variable as it was.
 istream& istream::operator>>(std::string& word) {
-    word.clear();
     const int width = take_width();
     if (!start_extraction()) {
         return *this;
     }
+    word.clear();
     const std::size_t limit = width > 0 ? static_cast<std::size_t>(width) : word.max_size();
     int c = buffer_->peek();
     while (word.size() < limit && c != textbuf::end_of_input && !is_white_space(c)) {
@@ -59,12 +61,12 @@ istream& istream::operator>>(std::string& word) {
 
 // Unlike the line read into a buffer, a line into a string fails once the stream is at the end
 // of input, as in standard C++, so that while (getline(cin, line)) ends after a last line
-// without its line feed; and, as there, it leaves gcount() as it was.
+// without its line feed, and the string keeps its text; as there, gcount() is left as it was.
 istream& getline(istream& stream, std::string& line, char delimiter) {
-    line.clear();
     if (!stream.may_read(istream::read_kind::character)) {
         return stream;
     }
+    line.clear();
     textbuf& buffer = *stream.rdbuf();
     const int stop = static_cast<unsigned char>(delimiter);
     long long taken = 0;

@@ -148,7 +148,7 @@ const member_case cases[] = {
          getline(in, line);
          return line;
      },
-     "", "eof fail", ""},
+     "last", "eof fail", ""},
     {"a line at the end of input", "",
      [](istream& in) {
          std::string line = "old";
@@ -189,7 +189,7 @@ TEST(InputMembers, AfterAFailureNothingIsTaken) {
         [](istream& in) {
             std::string line = "old";
             getline(in, line);
-            EXPECT_EQ(line, "");
+            EXPECT_EQ(line, "old");
         },
     };
     for (const auto& read : reads) {

@@ -120,7 +120,7 @@ TEST(ReadTypes, StringWordsGrowAndStopAtWhiteSpace) {
     EXPECT_EQ(c, long_word);
     EXPECT_EQ(state_of(input.in()), "eof");
     input.in() >> d;
-    EXPECT_EQ(d, "") << "a read that reads nothing leaves an empty text, as in a char buffer";
+    EXPECT_EQ(d, "old") << "a read that reads nothing leaves the string as it was";
     EXPECT_EQ(state_of(input.in()), "eof fail");
 }
 

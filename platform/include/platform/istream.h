@@ -1,10 +1,10 @@
 // The input stream: numbers of every arithmetic type, characters, words and lines, read
 // through a textbuf by the classic console's rules.
 //
-// Once the stream is at end of input or failed, every later read reads nothing: a number keeps
-// its value and a character buffer receives an empty text. A line read leaves the state as it
-// was; every other read leaves the stream failed. A read that fails leaves its number as it
-// was too.
+// Once the stream is at end of input or failed, every later read reads nothing: a number or a
+// std::string keeps its value and a character buffer receives an empty text. A line read into
+// a buffer leaves the state as it was; every other read leaves the stream failed. A read that
+// fails leaves its number as it was too.
 #pragma once
 
 #include <cstddef>
@@ -89,7 +89,8 @@ public:
     istream& read_word(char* word, std::size_t capacity);
 
     // One word into a string, of any length (at most width() characters when set); without
-    // skipws, white space first is no word and fails.
+    // skipws, white space first is no word and fails. When the input ends before a word, or
+    // the stream is already at end of input or failed, the string keeps its text.
     istream& operator>>(std::string& word);
 
     // A manipulator: cin >> ws, cin >> hex.
@@ -220,8 +221,9 @@ istream& ws(istream& stream);
 
 // One line into a string: characters up to the delimiter, which is taken and not stored, or
 // to the end of input. At the end of input the stream is at end of input, and failed too when
-// nothing was taken; once it is at end of input or failed, the read fails, as in standard C++
-// and unlike the line read into a buffer. gcount() is left as it was.
+// nothing was taken; once it is at end of input or failed, the read fails and the string keeps
+// its text, as in standard C++ and unlike the line read into a buffer. gcount() is left as it
+// was.
 istream& getline(istream& stream, std::string& line, char delimiter = '\n');
 
 // What >> falls back on: a type that cannot be read stops the build with a message.
