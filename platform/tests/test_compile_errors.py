@@ -33,7 +33,9 @@ int main() {
 # The statement, and what the first error line says.
 MISTAKES = [
     ("cout << std::hex << 255;", "platform::hex"),
-    ("cout << std::fixed << 2.5;", "platform::hex, platform::fixed"),
+    ("cout << std::fixed << 2.5;", "platform::fixed"),
+    ("cout << std::showpos << 2;", "platform::showpos"),
+    ("cin >> std::noskipws >> x;", "platform::noskipws"),
     ("cout << 1 << std::endl;", "platform::endl"),
     ("cout << std::setw(5) << 1;", "platform::setw"),
     ("cout << std::setprecision(3) << 2.5;", "platform::setprecision"),
