@@ -108,6 +108,14 @@ TEST(Format, EveryFlagAndManipulator) {
              o << 8;
          },
          "10"},
+        {"standard C++'s ios_base",
+         [](ostream& o) {
+             o.setf(ios_base::fixed, ios_base::floatfield);
+             const streamsize digits = 2;
+             o.precision(digits);
+             o << 3.14159;
+         },
+         "3.14"},
         {"unsetf",
          [](ostream& o) {
              o.setf(ios::showpos);

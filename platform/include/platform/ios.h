@@ -160,6 +160,11 @@ private:
 static_assert(detail::stream_state::skip_white_space == ios::skipws &&
               detail::stream_state::unit_buffered == ios::unitbuf);
 
+// Standard C++'s names for the same, which newer books use: ios_base::fixed, and the type of
+// a count of characters, streamsize n = cin.gcount().
+using ios_base = ios;
+using streamsize = long long;
+
 // The manipulators of the flags: cout << hex, cin >> noskipws.
 inline ios& dec(ios& s) noexcept {
     s.setf(ios::dec, ios::basefield);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>  // EOF, what get() and peek() give at the end
 #include <iosfwd>
 #include <string>
 
