@@ -33,6 +33,11 @@ concept plain_integer =
     std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
     !std::same_as<T, signed char> && !std::same_as<T, unsigned char> && !wide_character<T>;
 
+// An enumeration whose values convert to integers by themselves.
+template <class T>
+concept unscoped_enumeration =
+    std::is_enum_v<T> && std::is_convertible_v<T, std::underlying_type_t<T>>;
+
 // One character into a stream's buffer; the stream turns bad when it cannot be delivered.
 inline void put_into(ios& stream, textbuf& buffer, char c) {
     if (!buffer.put(c)) {
@@ -111,9 +116,8 @@ public:
 
     // An unscoped enumeration's value, as the integer it promotes to (cout << red,
     // cout << cout.flags()); a scoped one has no written form unless given one.
-    template <class E>
-    requires std::is_enum_v<E> && std::is_convertible_v<E, std::underlying_type_t<E>> ostream&
-    operator<<(E value) {
+    template <detail::unscoped_enumeration E>
+    ostream& operator<<(E value) {
         return *this << +value;
     }
 
