@@ -144,11 +144,22 @@ export class LineDiscipline {
       const resolve = this.waitingKey;
       this.waitingKey = null;
       resolve();
-      data = data.slice(key.length);
+      this.keepUnedited(data.slice(key.length));
+      return;
     }
     for (const character of data) {
       this.edit(character);
     }
+  }
+
+  // What came with the key (the rest of a paste) arrived while the terminal was out of its line
+  // mode: it is neither echoed nor edited, only typed ahead, a line at a time, with Enter as a
+  // line feed.
+  keepUnedited(rest) {
+    for (const line of rest.replace(/\r/g, '\n').match(/[^\n]*\n|[^\n]+$/g) ?? []) {
+      this.ready.push(encoder.encode(line));
+    }
+    this.handOver();
   }
 
   edit(character) {

@@ -131,8 +131,9 @@ async function run(instance) {
   consoleDemo.exitStatus = status;
   endLine.textContent =
     typeof status === 'number' ? `${program} ended with status ${status}` : `${program} ${status}`;
+  // The focus stays on the terminal, which no longer listens: keys typed after the end, as
+  // after a program's end at a terminal, start nothing.
   runAgain.disabled = false;
-  runAgain.focus();
 }
 
 function storedFiles(module) {
@@ -156,8 +157,9 @@ async function forgetFiles() {
   terminal.focus();
 }
 
+// Each run starts on a clean terminal, as the first did.
 runAgain.addEventListener('click', () => {
-  terminal.write('\r\n');
+  terminal.reset();
   terminal.focus();
   run(instantiate());
 });

@@ -155,14 +155,16 @@ for (const { name, key } of keyCases) {
   });
 }
 
-test('the key wait takes the first of several pasted characters; the rest is a line', async () => {
+// The paste reaches the terminal while it waits for a key, out of its line mode, as a terminal
+// takes it: the rest is kept a line at a time, but neither echoed nor edited.
+test('the key wait takes the first of several pasted characters; the rest is typed ahead unechoed', async () => {
   const terminal = recordingTerminal();
   const discipline = new LineDiscipline(terminal);
   const taken = discipline.takeKey();
-  terminal.type('xyz\r');
+  terminal.type('xyz\x7f\r2\r');
   await taken;
-  assert.deepEqual(await readAll(discipline, 1), ['yz\n']);
-  assert.equal(terminal.shown, 'yz\r\n');
+  assert.deepEqual(await readAll(discipline, 2), ['yz\x7f\n', '2\n']);
+  assert.equal(terminal.shown, '');
 });
 
 const typedAheadCases = [

@@ -41,12 +41,16 @@ async function open(context) {
   return { page, context, errors };
 }
 
-// Types each step: text as typed, or a key name for puppeteer ("Enter", "ArrowUp"), with
-// "Control+" before it for a key pressed with Ctrl.
+// Types each step: text as typed, a key name for puppeteer ("Enter", "ArrowUp"), with
+// "Control+" before it for a key pressed with Ctrl, or text pasted into the terminal at once.
 async function type(page, steps) {
   for (const step of steps) {
     if (typeof step === 'string') {
       await page.keyboard.type(step);
+      continue;
+    }
+    if (step.paste !== undefined) {
+      await page.evaluate((text) => window.consoleDemo.terminal.paste(text), step.paste);
       continue;
     }
     const [modifier, key] = step.key.includes('+') ? step.key.split('+') : [null, step.key];
@@ -178,6 +182,15 @@ const sessions = {
       shows: `${scalevecPrompt}\n1 2 3\nm = (1, 2, 3)\n\np = (2, 4, 6)\nq = (4, 8, 12)`,
       key: press('Control+c'),
     },
+    {
+      // The rest of the paste reaches the terminal out of its line mode, so nothing of it
+      // shows, as at a terminal.
+      name: 'a paste at the key wait ends it on its first key, and nothing of the rest shows',
+      prompt: scalevecPrompt,
+      typed: [{ paste: '1 2 3\n' }],
+      shows: scalevecReport('1 2 3', '(1, 2, 3)', '(2, 4, 6)'),
+      key: { paste: 'xyz\nmore\n' },
+    },
   ],
   strjoin: [
     {
@@ -213,7 +226,7 @@ const sessions = {
     {
       name: 'a word longer than the buffer',
       prompt: 'Enter city name : ',
-      typed: ['Amsterdam', enter],
+      typed: ['Amsterdam', enter, 'Rome', enter],
       shows: cityreadScreen(['Amsterdam'], 'Amst', 'erda', [], 'm'),
     },
     {
@@ -256,12 +269,32 @@ for (const session of sessions[program] ?? []) {
 }
 
 if (program === 'twobase') {
-  test('twobase: Run again runs the program once more below the last run', async () => {
+  test('twobase: Run again runs the program once more on a clean screen', async () => {
     const { page } = await open();
     await runSession(page, sessions.twobase[0]);
     assert.match(await page.$eval('#end-line', (line) => line.textContent), /ended with status 0/);
+    // Text that only a clean screen removes, so that the old report cannot pass for the new one.
+    await page.evaluate(() => window.consoleDemo.terminal.write('left from before'));
     await page.click('#run-again');
-    await runSession(page, { shows: 'm = 10\nn = 20\nm * n = 200\n\nm = 10\nn = 20\nm * n = 200' });
+    await runSession(page, sessions.twobase[0]);
+  });
+}
+
+if (program === 'scalevec') {
+  test('scalevec: keys after the end start nothing; Run again waits anew', async () => {
+    const { page, errors } = await open();
+    const [session] = sessions.scalevec;
+    const ended = await runSession(page, session);
+    // As a terminal's keys after a program's end, these do not reach the page's controls.
+    await type(page, [enter, press('Space'), 'typed after the end']);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal(await exitStatus(page), 0);
+    assert.deepEqual(await screen(page), ended);
+    await page.click('#run-again');
+    assert.equal(await exitStatus(page), null);
+    await expectScreen(page, scalevecPrompt);
+    await runSession(page, { ...session, prompt: undefined });
+    assert.deepEqual(errors, []);
   });
 }
 
@@ -294,7 +327,7 @@ if (program === 'fileecho') {
     await page.click('#run-again');
     await runSession(page, {
       typed: [ctrlD],
-      shows: 'Enter a string\ncat\ncatphant\nEnter a string\ncatphant',
+      shows: 'Enter a string\ncatphant',
     });
     assert.equal(await page.$eval('#forget', (button) => button.textContent), 'Forget TEXT');
     await page.click('#forget');
