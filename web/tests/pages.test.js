@@ -7,7 +7,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { exitStatus, launch, screen, serve, untilExit, untilScreen } from './browser.js';
+import { exitStatus, launch, screen, serve, site, untilExit, untilScreen } from './browser.js';
 
 const program = process.env.DEMO_PAGE;
 
@@ -362,6 +362,14 @@ if (program in listings) {
 }
 
 if (program === 'index') {
+  test('index: a page opened as a file says that it needs a web server', async () => {
+    const page = await (await browser.createBrowserContext()).newPage();
+    await page.goto(`file://${join(site, 'scalevec.html')}`);
+    const line = await page.$eval('#end-line', (element) => element.textContent);
+    assert.match(line, /^scalevec runs only from a web server/);
+  });
+
+
   test('index: each program with its line, and a link to its page', async () => {
     const page = await (await browser.createBrowserContext()).newPage();
     await page.goto(server.url);

@@ -86,9 +86,17 @@ function programPage(program) {
 <link rel="stylesheet" href="shared/xterm.css">
 <link rel="stylesheet" href="shared/highlight.css">
 <script>
-// The program's code is fetched and compiled while the terminal loads (page.js).
-window.programCode = WebAssembly.compileStreaming(fetch('${program.name}.wasm')).catch(() =>
-  fetch('${program.name}.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+// The program's code is fetched and compiled while the terminal loads (page.js). Opened from a
+// file, the page can fetch nothing and run no module, so it says where to open it instead.
+if (location.protocol === 'file:') {
+  addEventListener('DOMContentLoaded', () => {
+    document.getElementById('end-line').textContent =
+      '${program.name} runs only from a web server, as "In a browser" in the README shows';
+  });
+} else {
+  window.programCode = WebAssembly.compileStreaming(fetch('${program.name}.wasm')).catch(() =>
+    fetch('${program.name}.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+}
 </script>
 <script src="${program.name}.js"></script>
 <script type="module" src="shared/page.js"></script>
