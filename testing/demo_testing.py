@@ -446,14 +446,29 @@ class WriteErrorTests:
 
     @posix_only("a program started with no arguments at all is POSIX's")
     def test_started_without_any_argument_the_message_still_names_the_program(self):
-        # Not even the program's name as argv[0]: the message names it as the system does.
-        with open("/dev/full", "wb") as full, fresh_folder() as folder:
-            result = subprocess.run(
-                [sys.executable, "-c", WITHOUT_ARGUMENTS, program(self.NAME)], cwd=folder,
-                input=self.STDIN, stdout=full, stderr=subprocess.PIPE, timeout=DEFAULT_TIMEOUT)
-        self.assertEqual(result.stderr,
-                         f"{self.NAME}: write error: No space left on device\n".encode())
-        self.assertEqual(result.returncode, 1)
+        # Not even the program's name as argv[0]: the message names it as the system does,
+        # by the name of the file it was started from, which the system may keep only the
+        # start of (Linux: 15 bytes, here inside the eighth é).
+        tail = ": write error: No space left on device\n"
+        for link in (None, "é" * 10):
+            with self.subTest(link=link), open("/dev/full", "wb") as full, \
+                    fresh_folder() as folder:
+                path = program(self.NAME)
+                if link is not None:
+                    path = os.path.join(folder, link)
+                    os.symlink(program(self.NAME), path)
+                result = subprocess.run(
+                    [sys.executable, "-c", WITHOUT_ARGUMENTS, path], cwd=folder,
+                    input=self.STDIN, stdout=full, stderr=subprocess.PIPE,
+                    timeout=DEFAULT_TIMEOUT)
+                message = result.stderr.decode("utf-8")  # fails on a character cut in two
+                self.assertTrue(message.endswith(tail), message)
+                name = message[:-len(tail)]
+                if link is None:
+                    self.assertEqual(name, self.NAME)
+                else:
+                    self.assertTrue(name and link.startswith(name), message)
+                self.assertEqual(result.returncode, 1)
 
     def test_a_closed_standard_output_is_reported_with_status_1(self):
         result = run(program(self.NAME), self.STDIN, stdout=CLOSED)
