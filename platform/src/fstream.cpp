@@ -47,7 +47,11 @@ void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot
     kept_error_ = 0;
     file_.attach(fd);
     file_.set_binary(has(mode, ios::binary));
-    if (has(mode, ios::ate)) {
+    file_.set_read_only(!write);
+    // The file is new to the stream: what failed on the one before does not stay.
+    file_.stream().state = ios::goodbit;
+    // Appending starts where the writes will go, unless the stream reads from the start.
+    if (has(mode, ios::ate) || (has(mode, ios::app) && !read)) {
         seek(0, ios::end);
     }
 }

@@ -174,7 +174,7 @@ void textbuf::stop_writing() {
 }
 
 bool textbuf::put_slow(char c) {
-    if (fd_ < 0) {
+    if (fd_ < 0 || read_only_) {
         return false;  // no file to deliver it to
     }
     if (direction_ != direction::writing) {
@@ -284,6 +284,7 @@ long long textbuf::tell() {
 void textbuf::attach(int fd) noexcept {
     fd_ = fd;
     binary_ = false;
+    read_only_ = false;
     direction_ = direction::idle;
     mode_known_ = false;
     terminal_ = false;

@@ -69,6 +69,9 @@ TEST_F(FileStream, EachModeOpensKeepsAndWritesAsTheClassicConsoleDid) {
                 if (writes) {
                     file << "AB";
                 } else if (file.is_open()) {
+                    file << "AB";
+                    EXPECT_TRUE(file.bad()) << "a stream that only reads takes no writing";
+                    file.clear();
                     EXPECT_EQ(read_all(file), s.bytes);
                 }
             }
@@ -106,6 +109,11 @@ TEST_F(FileStream, EachClassOpensInItsOwnDirection) {
     EXPECT_EQ(state_of(in), "good");
     in >> word;
     EXPECT_EQ(state_of(in), "eof fail");
+    in.close();
+    in.open(path().c_str());
+    EXPECT_EQ(state_of(in), "good") << "a file opened again is read from the start";
+    EXPECT_TRUE(in >> word);
+    EXPECT_EQ(word, "first");
 
     ifstream missing(path("MISSING").c_str());
     EXPECT_FALSE(missing.is_open());
@@ -195,6 +203,26 @@ const position_case position_cases[] = {
          return told(f.tellp());
      },
      after_x_lf_y},
+    {"binary: a CR ends a word as white space", ios::in | ios::binary,
+     [](fstream& f) {
+         std::string first, second;
+         f >> first >> second;
+         return first + second + told(f.tellg());
+     },
+     "abcd6"},
+    {"appending starts at the end", ios::out | ios::app,
+     [](fstream& f) {
+         const std::string s = told(f.tellp());
+         f << "xy";
+         return s + "," + told(f.tellp());
+     },
+     "10,12"},
+    {"appending and reading starts at the start", ios::in | ios::app,
+     [](fstream& f) {
+         const std::string s = told(f.tellg());
+         return s + next_of(f);
+     },
+     "0a"},
     {"binary writes a line feed as one byte", ios::in | ios::out | ios::binary,
      [](fstream& f) {
          f << "x\ny";

@@ -81,8 +81,10 @@ protected:
     file_stream_base() noexcept : file_(no_file, storage_, capacity) {}
     ~file_stream_base() { close(); }
 
-    // Opens name in mode, at offset 0 with an empty buffer (at the end with ios::ate):
-    // - ios::in reads, ios::out writes, ios::app writes and every write goes to the end;
+    // Opens name in mode, at offset 0 with an empty buffer (at the end with ios::ate, and with
+    // ios::app unless it reads too), the stream good whatever the file before it left:
+    // - ios::in reads, ios::out writes, ios::app writes and every write goes to the end; a
+    //   stream that does not write fails (turns bad) at its first character written;
     // - a file opened for writing is created when absent, with the permission bits prot
     //   whatever the umask, unless ios::nocreate; ios::noreplace fails when it exists;
     // - ios::out alone empties the file, as ios::trunc does; with ios::in, ios::app or

@@ -207,6 +207,12 @@ public:
         binary_ = binary;
     }
 
+    // Read only: a character written fails at once, as when no file is open, instead of
+    // waiting in the buffer for a write that the system will refuse.
+    void set_read_only(bool read_only) noexcept {
+        read_only_ = read_only;
+    }
+
     // Whether each line feed is written out as a carriage return and a line feed. Unless set
     // otherwise, the system's own text rule: how it stores the end of a line in a text file.
     // Reading accepts both either way, since carriage returns are dropped.
@@ -272,6 +278,7 @@ private:
     bool unit_buffered_ = false;
     bool plain_output_ = false;
     bool binary_ = false;
+    bool read_only_ = false;
     line_ends line_ends_ = line_ends::system;
     bool message_text_ = false;
     int read_error_ = 0;
