@@ -58,9 +58,10 @@ void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot
 
 void file_stream_base::close() {
     if (!is_open()) {
+        add_state(ios::failbit);  // there is nothing to close
         return;
     }
-    file_.sync();
+    const bool written = file_.sync();
     int failure = error();
     const int close_error = system_io::close(file_.fd());
     if (failure == 0) {
@@ -68,6 +69,9 @@ void file_stream_base::close() {
     }
     file_.attach(no_file);
     kept_error_ = failure;
+    if (!written || close_error != 0) {
+        add_state(ios::failbit);
+    }
 }
 
 long file_stream_base::tell() {

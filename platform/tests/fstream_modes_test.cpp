@@ -114,6 +114,10 @@ TEST_F(FileStream, EachClassOpensInItsOwnDirection) {
     EXPECT_EQ(state_of(in), "good") << "a file opened again is read from the start";
     EXPECT_TRUE(in >> word);
     EXPECT_EQ(word, "first");
+    in.close();
+    EXPECT_EQ(state_of(in), "good");
+    in.close();
+    EXPECT_EQ(state_of(in), "fail") << "a closed stream has nothing to close";
 
     ifstream missing(path("MISSING").c_str());
     EXPECT_FALSE(missing.is_open());

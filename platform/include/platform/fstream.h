@@ -70,7 +70,8 @@ public:
     bool is_open() const noexcept { return file_.fd() != no_file; }
 
     // Writes out what the buffer holds and closes the file; error() still tells of failures,
-    // a failed close among them.
+    // a failed close among them. The stream fails when it was not open, when the text could
+    // not all be written out, or when the close failed.
     void close();
 
     // Why open failed, else why a write to the file failed, else why a read or a move failed,
