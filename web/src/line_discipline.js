@@ -180,13 +180,18 @@ export class LineDiscipline {
 
   append(character, code) {
     const bytes = encoder.encode(character);
+    // A terminal counts a column for each character it echoes (one outside the Basic
+    // Multilingual Plane too, which is two UTF-16 units here), and erases as many.
     let echo = character;
+    let width = 1;
     if (code === TAB) {
-      echo = ' '.repeat(columnAfter(this.column, [TAB], this.terminal.cols) - this.column);
+      width = columnAfter(this.column, [TAB], this.terminal.cols) - this.column;
+      echo = ' '.repeat(width);
     } else if (isControl(code)) {
       echo = '^' + String.fromCharCode(code ^ 0x40); // Ctrl-C shows as ^C, Escape as ^[
+      width = 2;
     }
-    this.line.push({ bytes, width: echo.length });
+    this.line.push({ bytes, width });
     this.show(echo);
   }
 

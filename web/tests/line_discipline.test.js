@@ -69,6 +69,10 @@ const lineCases = [
     typed: ['xé', '\x7f', '\r'], reads: ['x\n'], shown: 'xé\b \b\r\n',
   },
   {
+    name: 'a character outside the Basic Multilingual Plane is erased as one column',
+    typed: ['x😀', '\x7f', '\r'], reads: ['x\n'], shown: 'x😀\b \b\r\n',
+  },
+  {
     name: 'Ctrl-D at the start of a line is the end of input',
     typed: ['\x04'], reads: [''], shown: '',
   },
