@@ -177,6 +177,18 @@ TEST(InputMembers, EachReadByItsRules) {
     }
 }
 
+// The state's bits combine as classic code combined them: a failure taken back, the end kept.
+TEST(InputMembers, TheStateBitsCombine) {
+    text_input input("", 3);
+    int number = 0;
+    input.in() >> number;
+    ASSERT_EQ(state_of(input.in()), "eof fail");
+    input.in().clear(input.in().rdstate() & ~ios::failbit);
+    EXPECT_EQ(state_of(input.in()), "eof");
+    input.in().clear(ios::eofbit | ios::badbit);
+    EXPECT_EQ(state_of(input.in()), "eof bad");
+}
+
 TEST(InputMembers, AfterAFailureNothingIsTaken) {
     const std::function<void(istream&)> reads[] = {
         [](istream& in) { EXPECT_EQ(in.get(), -1); },

@@ -75,6 +75,17 @@ public:
     friend constexpr fmtflags& operator|=(fmtflags& a, fmtflags b) noexcept { return a = a | b; }
     friend constexpr fmtflags& operator&=(fmtflags& a, fmtflags b) noexcept { return a = a & b; }
     friend constexpr fmtflags& operator^=(fmtflags& a, fmtflags b) noexcept { return a = a ^ b; }
+    // The state's bits combine into a state, so that clear(rdstate() & ~failbit) and
+    // clear(eofbit | failbit) compile as the classic code wrote them.
+    friend constexpr iostate operator|(iostate a, iostate b) noexcept {
+        return static_cast<iostate>(static_cast<unsigned>(a) | b);
+    }
+    friend constexpr iostate operator&(iostate a, iostate b) noexcept {
+        return static_cast<iostate>(static_cast<unsigned>(a) & b);
+    }
+    friend constexpr iostate operator~(iostate a) noexcept {
+        return static_cast<iostate>(~static_cast<unsigned>(a) & (eofbit | failbit | badbit));
+    }
     friend constexpr open_mode operator|(open_mode a, open_mode b) noexcept {
         return static_cast<open_mode>(static_cast<unsigned>(a) | b);
     }
