@@ -92,7 +92,7 @@ TEST_F(FileStream, AppendingWritesAtTheEndWhereverThePositionIs) {
 
 TEST_F(FileStream, EachClassOpensInItsOwnDirection) {
     {
-        ofstream out(path().c_str());
+        ofstream out(path());  // a std::string names the file as a C string does
         out << "first " << 1 << '\n';
     }
     {
@@ -110,7 +110,7 @@ TEST_F(FileStream, EachClassOpensInItsOwnDirection) {
     in >> word;
     EXPECT_EQ(state_of(in), "eof fail");
     in.close();
-    in.open(path().c_str());
+    in.open(path());
     EXPECT_EQ(state_of(in), "good") << "a file opened again is read from the start";
     EXPECT_TRUE(in >> word);
     EXPECT_EQ(word, "first");

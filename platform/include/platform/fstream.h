@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "platform/istream.h"
 #include "platform/ostream.h"
@@ -56,6 +57,18 @@ private:
 };
 
 namespace detail {
+
+// A file's name as a program holds it: a C string, or a std::string that lasts until the call
+// that takes it returns.
+class file_name {
+public:
+    file_name(const char* text) noexcept : text_(text) {}
+    file_name(const std::string& text) noexcept : text_(text.c_str()) {}
+    const char* c_str() const noexcept { return text_; }
+
+private:
+    const char* text_;
+};
 
 // What the three file streams share: the buffer, its file, and opening, moving and closing it.
 // The first base of each, so that the buffer is built before the stream that uses it.
@@ -125,13 +138,14 @@ private:
 class ifstream : public detail::file_stream_base, public istream {
 public:
     ifstream() noexcept : istream(file()) {}
-    explicit ifstream(const char* name, open_mode mode = in, int prot = openprot) : ifstream() {
+    explicit ifstream(detail::file_name name, open_mode mode = in, int prot = openprot)
+        : ifstream() {
         open(name, mode, prot);
     }
 
     // Opens name for reading, and with whatever else mode adds.
-    void open(const char* name, open_mode mode = in, int prot = openprot) {
-        open_file(name, mode | in, prot);
+    void open(detail::file_name name, open_mode mode = in, int prot = openprot) {
+        open_file(name.c_str(), mode | in, prot);
     }
 
     long tellg() { return tell(); }
@@ -148,13 +162,14 @@ public:
 class ofstream : public detail::file_stream_base, public ostream {
 public:
     ofstream() noexcept : ostream(file()) {}
-    explicit ofstream(const char* name, open_mode mode = out, int prot = openprot) : ofstream() {
+    explicit ofstream(detail::file_name name, open_mode mode = out, int prot = openprot)
+        : ofstream() {
         open(name, mode, prot);
     }
 
     // Opens name for writing, and with whatever else mode adds.
-    void open(const char* name, open_mode mode = out, int prot = openprot) {
-        open_file(name, mode | out, prot);
+    void open(detail::file_name name, open_mode mode = out, int prot = openprot) {
+        open_file(name.c_str(), mode | out, prot);
     }
 
     long tellp() { return tell(); }
@@ -173,13 +188,13 @@ public:
 class fstream : public detail::file_stream_base, public iostream {
 public:
     fstream() noexcept : iostream(file()) {}
-    explicit fstream(const char* name, open_mode mode = in | out, int prot = openprot)
+    explicit fstream(detail::file_name name, open_mode mode = in | out, int prot = openprot)
         : fstream() {
         open(name, mode, prot);
     }
 
-    void open(const char* name, open_mode mode = in | out, int prot = openprot) {
-        open_file(name, mode, prot);
+    void open(detail::file_name name, open_mode mode = in | out, int prot = openprot) {
+        open_file(name.c_str(), mode, prot);
     }
 
     long tellg() { return tell(); }
