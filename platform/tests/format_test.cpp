@@ -8,32 +8,11 @@
 #include <platform/iomanip.h>
 #include <platform/ostream.h>
 
+#include "output_file.h"
 #include "scratch_io.h"
 
 namespace platform::testing {
 namespace {
-
-// An output stream over an anonymous file, whose text is read back after a flush.
-class output_file {
-public:
-    output_file() : buffer_(anonymous_file(""), storage_, sizeof storage_) {
-        buffer_.set_crlf_line_ends(false);
-    }
-    output_file(const output_file&) = delete;
-    output_file& operator=(const output_file&) = delete;
-    ~output_file() { close_fd(buffer_.fd()); }
-
-    ostream& out() { return stream_; }
-    std::string written() {
-        stream_.flush();
-        return content_of(buffer_.fd());
-    }
-
-private:
-    textbuf::cell storage_[512];
-    textbuf buffer_;
-    ostream stream_{buffer_};
-};
 
 struct format_case {
     const char* what;
@@ -129,6 +108,7 @@ TEST(Format, EveryFlagAndManipulator) {
         SCOPED_TRACE(c.what);
         output_file file;
         c.write(file.out());
+        file.out().flush();
         EXPECT_EQ(file.written(), c.expected);
         EXPECT_TRUE(file.out().good());
     }

@@ -8,33 +8,11 @@
 #include <gtest/gtest.h>
 #include <platform/ostream.h>
 
+#include "output_file.h"
 #include "scratch_io.h"
 
 namespace platform::testing {
 namespace {
-
-// An output stream over an anonymous file, whose bytes can be read back at any moment.
-class output_file {
-public:
-    // Line feeds stay line feeds here on every system: the line-end rule has tests of its own.
-    output_file() : buffer_(anonymous_file(""), storage_, sizeof storage_) {
-        buffer_.set_crlf_line_ends(false);
-    }
-    output_file(const output_file&) = delete;
-    output_file& operator=(const output_file&) = delete;
-    ~output_file() { close_fd(buffer_.fd()); }
-
-    ostream& out() { return stream_; }
-    textbuf& buffer() { return buffer_; }
-
-    // What has reached the file so far.
-    std::string written() const { return content_of(buffer_.fd()); }
-
-private:
-    textbuf::cell storage_[512];
-    textbuf buffer_;
-    ostream stream_{buffer_};
-};
 
 struct written_form {
     const char* what;

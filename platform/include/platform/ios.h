@@ -15,6 +15,21 @@ namespace detail {
 // False, but only once a template is instantiated: for a static_assert that names a mistake.
 template <class>
 inline constexpr bool never = false;
+
+// The first error of a standard library's flag manipulator given to a platform stream, which
+// would not act on it: it names every platform one, so that the one to use is among them.
+template <class Std>
+constexpr void refuse_std_flag_manipulator() {
+    static_assert(never<Std>,
+                  "a std:: manipulator does not act on a platform stream: use the "
+                  "platform's one of the same name, one of platform::dec, platform::oct, "
+                  "platform::hex, platform::fixed, platform::scientific, platform::left, "
+                  "platform::right, platform::internal, platform::showpos, "
+                  "platform::noshowpos, platform::showbase, platform::noshowbase, "
+                  "platform::showpoint, platform::noshowpoint, platform::uppercase, "
+                  "platform::nouppercase, platform::skipws, platform::noskipws, "
+                  "platform::unitbuf, platform::nounitbuf");
+}
 }  // namespace detail
 
 class ios {

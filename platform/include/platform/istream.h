@@ -105,15 +105,7 @@ public:
     // the same name does.
     template <class Std = void>
     istream& operator>>(std::ios_base& (*)(std::ios_base&)) {
-        static_assert(detail::never<Std>,
-                      "a std:: manipulator does not act on a platform stream: use the "
-                      "platform's one of the same name, one of platform::dec, platform::oct, "
-                      "platform::hex, platform::fixed, platform::scientific, platform::left, "
-                      "platform::right, platform::internal, platform::showpos, "
-                      "platform::noshowpos, platform::showbase, platform::noshowbase, "
-                      "platform::showpoint, platform::noshowpoint, platform::uppercase, "
-                      "platform::nouppercase, platform::skipws, platform::noskipws, "
-                      "platform::unitbuf, platform::nounitbuf");
+        detail::refuse_std_flag_manipulator<Std>();
         return *this;
     }
     template <class Std = void>
