@@ -1,7 +1,6 @@
 // The output format: flags, width, fill and precision, set as members, as manipulators and
 // through iomanip.h, and the one-operation life of the width.
 #include <climits>
-#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,14 +13,8 @@
 namespace platform::testing {
 namespace {
 
-struct format_case {
-    const char* what;
-    std::function<void(ostream&)> write;
-    const char* expected;
-};
-
 TEST(Format, EveryFlagAndManipulator) {
-    const format_case cases[] = {
+    const written_case cases[] = {
         // Bases: a negative int16 shows its 16 bits, every other type its own width.
         {"hex", [](ostream& o) { o << hex << 255 << ' ' << int16(-1); }, "ff ffff"},
         {"hex of wider types",
@@ -104,14 +97,7 @@ TEST(Format, EveryFlagAndManipulator) {
          "1"},
         {"bool", [](ostream& o) { o << setw(3) << true << false; }, "  10"},
     };
-    for (const format_case& c : cases) {
-        SCOPED_TRACE(c.what);
-        output_file file;
-        c.write(file.out());
-        file.out().flush();
-        EXPECT_EQ(file.written(), c.expected);
-        EXPECT_TRUE(file.out().good());
-    }
+    expect_each_written(cases);
 }
 
 TEST(Format, TheStateStartsClassicAndTheSettersGiveTheOldValue) {

@@ -2,7 +2,6 @@
 // line-end rule of systems that store a line end as a carriage return and a line feed.
 #include <climits>
 #include <cstddef>
-#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,14 +13,8 @@
 namespace platform::testing {
 namespace {
 
-struct written_form {
-    const char* what;
-    std::function<void(ostream&)> write;
-    const char* expected;
-};
-
 TEST(OutputStream, EveryArithmeticTypeInItsClassicForm) {
-    const written_form cases[] = {
+    const written_case cases[] = {
         {"int16", [](ostream& o) { o << int16(-32768) << ' ' << int16(200) * int16(200); },
          "-32768 -25536"},
         {"int", [](ostream& o) { o << 40000 << ' ' << -7; }, "40000 -7"},
@@ -53,14 +46,7 @@ TEST(OutputStream, EveryArithmeticTypeInItsClassicForm) {
          },
          "1 1 3"},
     };
-    for (const written_form& c : cases) {
-        SCOPED_TRACE(c.what);
-        output_file file;
-        c.write(file.out());
-        file.out().flush();
-        EXPECT_EQ(file.written(), c.expected);
-        EXPECT_TRUE(file.out().good());
-    }
+    expect_each_written(cases);
 }
 
 TEST(OutputStream, EndlWritesALineFeedThenTheBuffer) {

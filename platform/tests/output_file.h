@@ -1,7 +1,11 @@
 // A test's output stream over an anonymous file, whose bytes can be read back at any moment.
 #pragma once
 
+#include <functional>
+#include <span>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include <platform/ostream.h>
 
@@ -30,5 +34,24 @@ private:
     textbuf buffer_;
     ostream stream_{buffer_};
 };
+
+// One row of a table of written forms: what the row writes, and the text it must give.
+struct written_case {
+    const char* what;
+    std::function<void(ostream&)> write;
+    const char* expected;
+};
+
+// Each row written on a stream of its own: its text, and the stream still good.
+inline void expect_each_written(std::span<const written_case> cases) {
+    for (const written_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        output_file file;
+        c.write(file.out());
+        file.out().flush();
+        EXPECT_EQ(file.written(), c.expected);
+        EXPECT_TRUE(file.out().good());
+    }
+}
 
 }  // namespace platform::testing
