@@ -26,11 +26,4 @@ set_tests_properties(platform.end_of_run PROPERTIES ENVIRONMENT "${end_of_run_en
 demo_tests(platform TARGETS global_linked_first global_linked_last TESTS platform.end_of_run)
 
 # The key wait on a pseudo-terminal: the probe says when the wait begins and ends.
-add_executable(console_probe console_probe_posix.cpp)
-target_link_libraries(console_probe PRIVATE platform::platform demos_warnings)
-add_test(NAME platform.test_console_posix
-         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/test_console_posix.py
-                 $<TARGET_FILE:console_probe> -v)
-set_tests_properties(platform.test_console_posix PROPERTIES
-    ENVIRONMENT "PYTHONPATH=${DEMO_TESTING_DIR};${DEMO_TEST_ENVIRONMENT}" TIMEOUT 300)
-demo_tests(platform TARGETS console_probe TESTS platform.test_console_posix)
+add_probe_test(test_console_posix console_probe console_probe_posix.cpp)
