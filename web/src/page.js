@@ -5,6 +5,7 @@
 // For tests the page keeps window.consoleDemo = { terminal, exitStatus }: the xterm Terminal,
 // and null while the program runs, then its exit status.
 import { LineDiscipline } from './line_discipline.js';
+import { openFolder } from './storage.js';
 
 const program = document.body.dataset.program;
 // Each program's files live in a folder of its own, which is also its IndexedDB database.
@@ -14,40 +15,138 @@ const endLine = document.getElementById('end-line');
 const runAgain = document.getElementById('run-again');
 const forget = document.getElementById('forget');
 
-let last = null; // the module of the current or last run
+let current = null; // the current or last run
 let firstOutputMarked = false; // for the benchmark: when the first run first wrote
 
-// Loads what the folder held at the end of the last run, before main starts.
-function mountStorage(module) {
-  const FS = module.FS;
-  FS.mkdir(folder);
-  FS.mount(FS.filesystems.IDBFS, {}, folder);
-  FS.chdir(folder);
-  module.addRunDependency('storage');
-  FS.syncfs(true, (error) => {
-    if (error) {
-      console.error('the stored files could not be read:', error);
+// The program's folder, as emscripten's file system holds it for a run. The page is the owner
+// of the folder and of everything in it, so it fills and reads the folder whatever the
+// entries' permission bits say.
+function asOwner(FS, work) {
+  const checked = FS.ignorePermissions;
+  FS.ignorePermissions = true;
+  try {
+    return work();
+  } finally {
+    FS.ignorePermissions = checked;
+  }
+}
+
+// Makes the stored entries in the run's empty folder: each folder before what it holds, and
+// the bits and times last, children first, so that making a child changes neither.
+function fill(FS, entries) {
+  const names = [...entries.keys()].sort();
+  asOwner(FS, () => {
+    for (const name of names) {
+      const { mode, contents, target } = entries.get(name);
+      const path = `${folder}/${name}`;
+      if (FS.isDir(mode)) {
+        FS.mkdir(path);
+      } else if (FS.isLink(mode)) {
+        FS.symlink(target, path);
+      } else {
+        FS.writeFile(path, contents);
+      }
     }
-    module.removeRunDependency('storage');
+    for (const name of names.reverse()) {
+      const { mode, timestamp } = entries.get(name);
+      if (!FS.isLink(mode)) {
+        FS.chmod(`${folder}/${name}`, mode);
+        FS.utime(`${folder}/${name}`, timestamp.getTime(), timestamp.getTime());
+      }
+    }
   });
 }
 
-function saveStorage(module) {
-  return new Promise((resolve) => {
-    module.FS.syncfs(false, (error) => {
-      if (error) {
-        console.error('the files could not be stored:', error);
+// The entries of the run's folder, to store: files, folders and symbolic links.
+function collect(FS, path = folder, prefix = '', entries = new Map()) {
+  asOwner(FS, () => {
+    for (const name of FS.readdir(path)) {
+      if (name === '.' || name === '..') {
+        continue;
       }
-      resolve();
-    });
+      const child = `${path}/${name}`;
+      const { mode, mtime } = FS.lstat(child);
+      const entry = { mode, timestamp: mtime };
+      if (FS.isDir(mode)) {
+        entries.set(prefix + name, entry);
+        collect(FS, child, `${prefix}${name}/`, entries);
+      } else if (FS.isLink(mode)) {
+        entries.set(prefix + name, { ...entry, target: FS.readlink(child) });
+      } else if (FS.isFile(mode)) {
+        entries.set(prefix + name, { ...entry, contents: FS.readFile(child) });
+      }
+    }
   });
+  return entries;
+}
+
+// Removes everything the run's folder holds.
+function empty(FS, path = folder) {
+  asOwner(FS, () => {
+    for (const name of FS.readdir(path)) {
+      const child = `${path}/${name}`;
+      if (name === '.' || name === '..') {
+        continue;
+      }
+      if (FS.isDir(FS.lstat(child).mode)) {
+        empty(FS, child);
+        FS.rmdir(child);
+      } else {
+        FS.unlink(child);
+      }
+    }
+  });
+}
+
+function topNames(entries) {
+  return [...entries.keys()].filter((name) => !name.includes('/'));
+}
+
+const waitingLine = () =>
+  (endLine.textContent = `${program} waits for its run in another tab to end`);
+
+// Before main starts: takes the folder's lock, waiting for another tab's run to end, and fills
+// the run's folder with what the last run of any tab left in it. The lock is kept until the
+// run's files are stored.
+function loadFolder(instance) {
+  return (module) => {
+    const FS = module.FS;
+    FS.mkdir(folder);
+    FS.chdir(folder);
+    module.addRunDependency('storage');
+    openFolder(folder, waitingLine)
+      .then((opened) => {
+        try {
+          fill(FS, opened.entries);
+        } catch (error) {
+          opened.release(); // a run that could not have its files stores none
+          throw error;
+        }
+        instance.folder = opened;
+        offerToForget(topNames(opened.entries));
+      })
+      .catch((error) => console.error('the stored files could not be read:', error))
+      .finally(() => module.removeRunDependency('storage'));
+  };
+}
+
+// Stores what the run's folder holds, under the lock the run took.
+async function storeFolder(instance, module) {
+  const entries = collect(module.FS);
+  try {
+    await instance.folder?.store(entries);
+  } catch (error) {
+    console.error('the files could not be stored:', error);
+  }
+  return entries;
 }
 
 // A fresh instance of the program, made from the code compiled once as the page loaded, with
 // its stored files loaded; main is not started yet. Its terminal is the run's line discipline,
 // there by the time main writes.
 function instantiate() {
-  const instance = { discipline: null };
+  const instance = { discipline: null, folder: null, running: true };
+  current = instance;
   instance.exited = new Promise((resolve) => (instance.reportExit = resolve));
   instance.module = window.createConsoleProgram({
     thisProgram: program,
@@ -74,7 +173,7 @@ function instantiate() {
         });
       return {};
     },
-    preRun: [mountStorage],
+    preRun: [loadFolder(instance)],
     onExit: (status) => instance.reportExit(status),
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
@@ -106,15 +205,13 @@ function isExit(error) {
 
 // One run on the same terminal. main returns through Asyncify's promise, and exit then runs
 // what a program runs after main (the static destructors, the end-of-run check) and reports
-// the status.
+// the status. Its files are stored before the status is shown, and the folder's lock released.
 async function run(instance) {
   runAgain.disabled = true;
   consoleDemo.exitStatus = null;
-  endLine.textContent = `${program} is running`;
   instance.discipline = new LineDiscipline(terminal);
   const module = await instance.module;
-  last = module;
-  offerToForget(module);
+  endLine.textContent = `${program} is running`;
   try {
     const status = await module.ccall('main', 'number', [], [], { async: true });
     module._exit(status);
@@ -126,8 +223,9 @@ async function run(instance) {
   }
   const status = await instance.exited;
   instance.discipline.close();
-  await saveStorage(module);
-  offerToForget(module);
+  offerToForget(topNames(await storeFolder(instance, module)));
+  instance.running = false;
+  instance.folder?.release();
   consoleDemo.exitStatus = status;
   endLine.textContent =
     typeof status === 'number' ? `${program} ended with status ${status}` : `${program} ${status}`;
@@ -136,25 +234,42 @@ async function run(instance) {
   runAgain.disabled = false;
 }
 
-function storedFiles(module) {
-  return module.FS.readdir(folder).filter((name) => name !== '.' && name !== '..');
-}
-
 // The control names the files it would forget, and is there only when there are some.
-function offerToForget(module) {
-  const names = storedFiles(module);
+function offerToForget(names) {
   forget.hidden = names.length === 0;
   forget.textContent = `Forget ${names.join(', ')}`;
 }
 
-// Forgets the stored files: removed from the folder of the current run, which is then stored.
+// Forgets the stored files, whatever they are: during a run, from its folder, which is then
+// stored under the run's lock (a file the program has open stays open, as on a disk); between
+// runs, from storage, under the lock as a run takes it.
 async function forgetFiles() {
-  for (const name of storedFiles(last)) {
-    last.FS.unlink(`${folder}/${name}`);
+  forget.disabled = true;
+  try {
+    const instance = current;
+    if (instance.running && instance.folder !== null) {
+      const module = await instance.module;
+      empty(module.FS);
+      await storeFolder(instance, module);
+    } else {
+      const line = endLine.textContent;
+      const opened = await openFolder(folder, waitingLine);
+      try {
+        await opened.store(new Map());
+      } finally {
+        opened.release();
+      }
+      if (endLine.textContent !== line && !instance.running) {
+        endLine.textContent = line; // the line the wait replaced
+      }
+    }
+    offerToForget([]);
+  } catch (error) {
+    console.error('the files could not be forgotten:', error);
+  } finally {
+    forget.disabled = false;
+    terminal.focus();
   }
-  await saveStorage(last);
-  offerToForget(last);
-  terminal.focus();
 }
 
 // Each run starts on a clean terminal, as the first did.

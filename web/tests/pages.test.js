@@ -7,7 +7,16 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { exitStatus, launch, screen, serve, site, untilExit, untilScreen } from './browser.js';
+import {
+  exitStatus,
+  launch,
+  screen,
+  serve,
+  site,
+  until,
+  untilExit,
+  untilScreen,
+} from './browser.js';
 
 const program = process.env.DEMO_PAGE;
 
@@ -339,6 +348,84 @@ if (program === 'fileecho') {
       shows: 'Enter a string\ncat\ncat',
     });
     assert.deepEqual(errors, []);
+  });
+}
+
+if (program === 'fileecho') {
+  const endLine = (page) => page.$eval('#end-line', (line) => line.textContent);
+
+  // As two programs on one disk: a run that starts while another tab's run has the folder
+  // waits, says so, and then sees what that run stored; what it stores is never overwritten by
+  // the older copy of a tab opened before it.
+  test('fileecho: tabs share TEXT, each run starting from the last stored', async () => {
+    const first = await open();
+    await expectScreen(first.page, 'Enter a string');
+    const second = await open(first.context);
+    const waits = async (page) => ((await endLine(page)).includes('waits') ? true : undefined);
+    await until(second.page, waits, 'the waiting line');
+    assert.equal(await endLine(second.page), 'fileecho waits for its run in another tab to end');
+    assert.equal((await screen(second.page)).text, '');
+
+    await first.page.bringToFront();
+    await runSession(first.page, {
+      typed: ['elephant', enter],
+      shows: 'Enter a string\nelephant\nelephant',
+    });
+    await second.page.bringToFront();
+    await runSession(second.page, {
+      prompt: 'Enter a string',
+      typed: ['cat', enter],
+      shows: 'Enter a string\ncat\ncatphant',
+    });
+    // The first tab, run again, and a fresh tab both start from the second tab's TEXT.
+    await first.page.bringToFront();
+    await first.page.click('#run-again');
+    await runSession(first.page, { typed: [ctrlD], shows: 'Enter a string\ncatphant' });
+    const third = await open(first.context);
+    await runSession(third.page, {
+      prompt: 'Enter a string',
+      typed: ['x', enter],
+      shows: 'Enter a string\nx\nxatphant',
+    });
+    assert.deepEqual([...first.errors, ...second.errors, ...third.errors], []);
+  });
+
+  // A TEXT that is a folder, with a file and a folder in it, as another program may leave it:
+  // the run's open fails, and Forget TEXT removes all of it.
+  test('fileecho: Forget TEXT removes a TEXT that is a folder', async () => {
+    const { page, context, errors } = await open();
+    await runSession(page, { prompt: 'Enter a string', typed: [ctrlD], shows: 'Enter a string' });
+    await page.evaluate(async () => {
+      const { openFolder } = await import('./shared/storage.js');
+      const folder = await openFolder('/fileecho');
+      const timestamp = new Date();
+      const file = { mode: 0o100600, timestamp, contents: new TextEncoder().encode('kept') };
+      await folder.store(
+        new Map([
+          ['TEXT', { mode: 0o40700, timestamp }],
+          ['TEXT/inner', { mode: 0o40500, timestamp }],
+          ['TEXT/inner/file', { ...file, mode: 0o100000 }],
+          ['TEXT/file', file],
+        ]),
+      );
+      folder.release();
+    });
+    await page.click('#run-again');
+    await expectScreen(page, 'Enter a string');
+    await type(page, ['cat', enter]);
+    assert.equal(await untilExit(page), 1);
+    const refused = 'Enter a string\ncat\nfileecho: TEXT: Is a directory';
+    assert.equal((await screen(page)).text, refused);
+    assert.equal(await page.$eval('#forget', (button) => button.textContent), 'Forget TEXT');
+    await page.click('#forget');
+    await page.waitForSelector('#forget', { hidden: true });
+    const fresh = await open(context);
+    await runSession(fresh.page, {
+      prompt: 'Enter a string',
+      typed: ['cat', enter],
+      shows: 'Enter a string\ncat\ncat',
+    });
+    assert.deepEqual([...errors, ...fresh.errors], []);
   });
 }
 

@@ -20,6 +20,7 @@ const shared = {
   'highlight.css': require.resolve('highlight.js/styles/github.css'),
   'line_discipline.js': join(here, '../src/line_discipline.js'),
   'page.js': join(here, '../src/page.js'),
+  'storage.js': join(here, '../src/storage.js'),
   'site.css': join(here, '../src/site.css'),
 };
 
