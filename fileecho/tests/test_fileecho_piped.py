@@ -349,8 +349,9 @@ class InjectedFaults(unittest.TestCase):
     def run_failing(self, call, typed, before=b"elephant", error="EIO"):
         with fresh_folder() as folder:
             text = os.path.join(folder, "TEXT")
-            with open(text, "wb") as file:
-                file.write(before)
+            if before is not None:
+                with open(text, "wb") as file:
+                    file.write(before)
             # A call on a descriptor is matched by the file's whole path, an open by the name
             # that the program gives; strace notes on standard error how it reads that name.
             result = subprocess.run(
@@ -360,8 +361,28 @@ class InjectedFaults(unittest.TestCase):
                 env=dict(os.environ, ASAN_OPTIONS=LEAK_CHECK_OFF))
             result.stderr = b"".join(line for line in result.stderr.splitlines(keepends=True)
                                      if not line.startswith(b"strace: "))
+            if not os.path.exists(text):
+                return result, None
             with open(text, "rb") as file:
                 return result, file.read()
+
+    def test_a_file_system_that_keeps_no_bits_still_gets_its_text(self):
+        # A FAT-formatted stick refuses to change a new file's bits, some network file systems
+        # do not implement it or do not support it: TEXT is kept as the file system makes it.
+        for error in ["EPERM", "ENOSYS", "EOPNOTSUPP"]:
+            with self.subTest(error=error):
+                result, after = self.run_failing("fchmod", b"cat\n", before=None, error=error)
+                self.assertEqual(result.stdout, PROMPT + b"cat")
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(after, b"cat")
+
+    def test_any_other_failure_to_set_the_bits_leaves_no_text(self):
+        result, after = self.run_failing("fchmod", b"cat\n", before=None)
+        self.assertEqual(result.stdout, PROMPT)
+        self.assertEqual(result.stderr, b"fileecho: TEXT: Input/output error\n")
+        self.assertEqual(result.returncode, 1)
+        self.assertIsNone(after)
 
     def test_a_failed_close_is_reported_like_a_failed_write(self):
         result, after = self.run_failing("close", b"cat\n")

@@ -72,10 +72,26 @@ int refusal_to_write(int fd, const char* name) {
     return 0;
 }
 
+// Whether the error of setting a created file's bits says that its file system keeps none (a
+// FAT-formatted stick, some network shares): the file is then kept with the rights the file
+// system gives every file, as any program's new file there is.
+bool keeps_no_bits(int error) {
+    return error == system_file::not_permitted || error == system_file::not_implemented ||
+           error == system_file::not_supported;
+}
+
+// The permission bits given to a file this run created; 0, or why they could not be.
+int bits_given(int fd, int permissions) {
+    const int error = system_file::set_permissions(fd, permissions);
+    return keeps_no_bits(error) ? 0 : error;
+}
+
 // The open file judged and made ready for a stream: above the standard descriptors, of a kind
-// that may be used, for writing one that may be written, blocking, and emptied when asked once
-// all that holds. Returns the descriptor, or -1 with error set and the file closed.
-int made_usable(int fd, const char* name, access wanted, bool created, bool empty, int& error) {
+// that may be used, for writing one that may be written, with its bits when it was created,
+// blocking, and emptied when asked once all that holds. Returns the descriptor, or -1 with
+// error set and the file closed.
+int made_usable(int fd, const char* name, access wanted, bool created, int permissions, bool empty,
+                int& error) {
     if (fd < first_free_descriptor) {  // it landed on a standard descriptor that was closed
         fd = system_file::move_up(fd, first_free_descriptor);
         if (fd < 0) {
@@ -84,8 +100,8 @@ int made_usable(int fd, const char* name, access wanted, bool created, bool empt
         }
     }
     error = refusal_of_open(fd);
-    if (error == 0 && wanted.write && !created) {
-        error = refusal_to_write(fd, name);
+    if (error == 0 && wanted.write) {
+        error = created ? bits_given(fd, permissions) : refusal_to_write(fd, name);
     }
     if (error == 0) {
         error = system_file::make_blocking(fd);
@@ -120,7 +136,7 @@ int open(const char* name, access wanted, int permissions, int& error, bool empt
         }
         return -1;
     }
-    const int usable = made_usable(fd, name, wanted, created, empty, error);
+    const int usable = made_usable(fd, name, wanted, created, permissions, empty, error);
     if (usable < 0 && created) {
         system_file::remove(name);  // a refused open leaves no file of its own behind
     }

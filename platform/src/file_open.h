@@ -12,11 +12,11 @@ using access = system_file::access;
 // Only an ordinary file of that name is opened: a symbolic link, a folder, anything else that
 // is not a regular file, and the very file that standard output writes to are refused before a
 // byte is read or written. An existing file keeps its content and its rights; a created file
-// gets the permission bits (system_file::open). The descriptor is never one of the standard
-// ones (0, 1, 2), so a program started with one of them closed cannot write its console text
-// into the file, and it is not inherited by programs the process starts. With empty, the file
+// gets exactly the permission bits, whatever the umask, on a file system that keeps them, and
+// is kept as that file system makes it on one that keeps none. The descriptor is never one of the
+// standard ones (0, 1, 2), so a program started with one of them closed cannot write its console
+// text into the file, and it is not inherited by programs the process starts. With empty, the file
 // is emptied once it has passed every check, so that a refused file is never emptied.
-int open(const char* name, access wanted, int permissions, int& error,
-         bool empty = false) noexcept;
+int open(const char* name, access wanted, int permissions, int& error, bool empty = false) noexcept;
 
 }  // namespace platform::file_open

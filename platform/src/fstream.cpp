@@ -15,11 +15,34 @@ bool has(ios::open_mode mode, ios::open_mode flag) {
     return (mode & flag) != 0;
 }
 
+// Modes that ask for opposite things, refused as standard C++ refuses them: emptying a file
+// that every write appends to or that is only read, and a file that must exist and must not.
+bool modes_conflict(ios::open_mode mode) {
+    if (has(mode, ios::trunc) && (has(mode, ios::app) || !has(mode, ios::out))) {
+        return true;
+    }
+    return has(mode, ios::nocreate) && has(mode, ios::noreplace);
+}
+
+// origin + offset, or -1 when that is before the start or beyond what a position can hold.
+long long offset_from(long long origin, long long offset) {
+    long long target = 0;
+    if (origin < 0 || __builtin_add_overflow(origin, offset, &target) || target < 0) {
+        return -1;
+    }
+    return target;
+}
+
 }  // namespace
 
 void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot) {
     if (is_open()) {
         add_state(ios::failbit);
+        return;
+    }
+    if (modes_conflict(mode)) {
+        kept_error_ = reason::conflicting_modes;
+        add_state(ios::badbit);
         return;
     }
     if (has(mode, ios::app)) {
@@ -35,8 +58,8 @@ void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot
     const file_open::access wanted{read, write, has(mode, ios::nocreate),
                                    write && has(mode, ios::noreplace), has(mode, ios::app)};
     // Writing alone starts a new content; reading, appending or starting at the end keep it.
-    const bool empty = write && (has(mode, ios::trunc) ||
-                                 !(read || has(mode, ios::app) || has(mode, ios::ate)));
+    const bool empty =
+        write && (has(mode, ios::trunc) || !(read || has(mode, ios::app) || has(mode, ios::ate)));
     int error = 0;
     const int fd = file_open::open(name, wanted, prot, error, empty);
     if (fd < 0) {
@@ -45,6 +68,7 @@ void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot
         return;
     }
     kept_error_ = 0;
+    appending_ = has(mode, ios::app);
     file_.attach(fd);
     file_.set_binary(has(mode, ios::binary));
     file_.set_read_only(!write);
@@ -74,14 +98,20 @@ void file_stream_base::close() {
     }
 }
 
-long file_stream_base::tell() {
+streampos file_stream_base::tell() {
     if ((file_.stream().state & (ios::failbit | ios::badbit)) != 0 || !is_open()) {
         return -1;
     }
-    return static_cast<long>(file_.tell());
+    // Pending text of a stream that appends goes to the end, wherever the position was: once
+    // it is out, the position is where it went.
+    if (appending_ && !file_.sync()) {
+        add_state(ios::badbit);
+        return -1;
+    }
+    return file_.tell();
 }
 
-void file_stream_base::seek(long long offset, ios::seek_dir from) {
+void file_stream_base::seek(streamoff offset, ios::seek_dir from) {
     if ((file_.stream().state & ios::badbit) != 0 || !is_open()) {
         add_state(ios::failbit);
         return;
@@ -92,7 +122,8 @@ void file_stream_base::seek(long long offset, ios::seek_dir from) {
     } else if (from == ios::end) {
         origin = file_.sync() ? system_file::size(file_.fd()) : -1;
     }
-    if (origin < 0 || origin + offset < 0 || !file_.seek_to(origin + offset)) {
+    const long long target = offset_from(origin, offset);
+    if (target < 0 || !file_.seek_to(target)) {
         add_state(ios::failbit);
     }
 }

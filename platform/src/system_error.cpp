@@ -25,6 +25,8 @@ const char* describe(int error) noexcept {
             return "Is a directory";
         case reason::other_names:
             return "Has more than one name";
+        case reason::conflicting_modes:
+            return "Open modes that exclude each other";
         default:
             return system_io::describe(error);
     }

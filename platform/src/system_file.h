@@ -29,11 +29,22 @@ kind kind_of_name(const char* name) noexcept;
 // Opens name without following a link at its end and without waiting for a device, not
 // inherited by programs the process starts; returns the descriptor, or -error. An existing file
 // keeps its content and its rights; when write is asked and no file of that name exists, one
-// is created, with exactly the permission bits given (where the system has them) or for its
+// is created, with at most the permission bits given (the umask may take some away) or for its
 // owner alone, and created is set. must_exist and must_not_exist fail as the system fails for
 // a missing file and for an existing one. A file that another process holds a lease on (as file
 // servers do) is waited for until it lets go, as an ordinary open waits.
 int open(const char* name, access wanted, int permissions, bool& created) noexcept;
+
+// Gives the open file, which this run created, exactly the permission bits (where the system
+// has them; where it gave the file its rights at creation, nothing is left to do); returns 0 or
+// the error.
+int set_permissions(int fd, int permissions) noexcept;
+
+// The system's error numbers for an operation that a file system does not do: one that is
+// not permitted on its files, one that is not implemented, and one that is not supported.
+extern const int not_permitted;
+extern const int not_implemented;
+extern const int not_supported;
 
 // Whether the error of a failed open says that name was a link when it was opened.
 bool met_a_link(int error) noexcept;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/reason.h"
+#include "system_file.h"
 #include "system_io.h"
 #include "write_all.h"
 
@@ -132,17 +133,32 @@ long textbuf::raw_bytes_taken() {
     return raw;
 }
 
-void textbuf::stop_reading() {
+int textbuf::stop_reading() {
     // Give back what was read ahead, so that writing goes on at the shared position.
     const long raw_taken = raw_bytes_taken();
     const long read_ahead = raw_length_ - raw_taken;
+    int error = raw_taken < 0 ? read_error_ : 0;
     if (raw_taken >= 0 && read_ahead > 0) {
         const long long block_end = system_io::position(fd_);
-        note_read_error(block_end < 0 ? static_cast<int>(-block_end)
-                                      : system_io::move_to(fd_, block_end - read_ahead));
+        error = block_end < 0 ? static_cast<int>(-block_end)
+                              : system_io::move_to(fd_, block_end - read_ahead);
+        note_read_error(error);
     }
     reset_reading();
     direction_ = direction::idle;
+    return error;
+}
+
+int textbuf::place_gone() const {
+    const long long here = system_io::position(fd_);
+    if (here < 0) {
+        return static_cast<int>(-here);
+    }
+    const long long size = system_file::size(fd_);
+    if (size < 0) {
+        return static_cast<int>(-size);
+    }
+    return size < here ? reason::changed_while_read : 0;
 }
 
 void textbuf::note_read_error(int error) {
@@ -153,19 +169,26 @@ void textbuf::note_read_error(int error) {
 
 // --- Writing -------------------------------------------------------------------------------
 
-void textbuf::start_writing() {
+bool textbuf::start_writing() {
     if (!mode_known_) {
         mode_known_ = true;
         terminal_ = system_io::is_terminal(fd_);
         write_through_ = terminal_ || unit_buffered_;
         note_format();
     }
+    int error = 0;
     if (direction_ == direction::reading) {
-        stop_reading();
+        error = stop_reading();
+        if (error == 0) {
+            error = place_gone();
+        }
     }
     direction_ = direction::writing;
     put_next_ = base_;
     put_end_ = base_ + capacity_;
+    // Nothing is written where reading stopped once that place is gone: what follows is
+    // dropped (sync), and the failure is reported.
+    return error == 0 || record_write(error);
 }
 
 void textbuf::stop_writing() {
@@ -178,7 +201,9 @@ bool textbuf::put_slow(char c) {
         return false;  // no file to deliver it to
     }
     if (direction_ != direction::writing) {
-        start_writing();
+        if (!start_writing()) {
+            return false;
+        }
     } else if (!sync()) {  // the buffer is full
         return false;
     }

@@ -2,10 +2,12 @@
 // and binary mode; the text rules and binary; and the three classes' own modes.
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <platform/fstream.h>
+#include <platform/reason.h>
 
 #include "file_stream_fixture.h"
 #include "test_system.h"
@@ -15,8 +17,8 @@ namespace {
 
 // What each mode does to an absent, an empty and a full file ("0123456789") when "AB" is
 // written through it, or, for a mode that only reads, what the file then holds: its bytes
-// afterwards, "absent" when there is still no file, or "fails" when the open fails (the file
-// then stays as it was).
+// afterwards, "absent" when there is still no file, or "fails" when the open fails ("refused"
+// when it fails for modes that exclude each other; the file then stays as it was).
 struct mode_case {
     const char* what;
     ios::open_mode mode;
@@ -38,6 +40,17 @@ const mode_case mode_cases[] = {
     {"in | nocreate", ios::in | ios::nocreate, "fails", "", "0123456789"},
     {"out | noreplace", ios::out | ios::noreplace, "AB", "fails", "fails"},
     {"in | out | binary", ios::in | ios::out | ios::binary, "AB", "AB", "AB23456789"},
+    // Modes that exclude each other open nothing, and empty and create nothing.
+    {"app | trunc", ios::app | ios::trunc, "refused", "refused", "refused"},
+    {"out | app | trunc", ios::out | ios::app | ios::trunc, "refused", "refused", "refused"},
+    {"in | app | trunc", ios::in | ios::app | ios::trunc, "refused", "refused", "refused"},
+    {"in | out | app | trunc", ios::in | ios::out | ios::app | ios::trunc, "refused", "refused",
+     "refused"},
+    {"in | trunc", ios::in | ios::trunc, "refused", "refused", "refused"},
+    {"out | nocreate | noreplace", ios::out | ios::nocreate | ios::noreplace, "refused", "refused",
+     "refused"},
+    {"in | out | nocreate | noreplace", ios::in | ios::out | ios::nocreate | ios::noreplace,
+     "refused", "refused", "refused"},
 };
 
 TEST_F(FileStream, EachModeOpensKeepsAndWritesAsTheClassicConsoleDid) {
@@ -60,10 +73,11 @@ TEST_F(FileStream, EachModeOpensKeepsAndWritesAsTheClassicConsoleDid) {
                 make_file(s.bytes);
             }
             const std::string& expected = c.*s.expected;
+            const bool opens = expected != "fails" && expected != "refused";
             const bool writes = (c.mode & (ios::out | ios::app)) != 0;
             {
                 fstream file(path().c_str(), c.mode);
-                EXPECT_EQ(file.is_open(), expected != "fails");
+                EXPECT_EQ(file.is_open(), opens);
                 EXPECT_EQ(static_cast<bool>(file), file.is_open())
                     << "a failed open is a failed stream";
                 if (writes) {
@@ -76,7 +90,7 @@ TEST_F(FileStream, EachModeOpensKeepsAndWritesAsTheClassicConsoleDid) {
                 }
             }
             const std::string after = std::filesystem::exists(path()) ? file_bytes() : "absent";
-            EXPECT_EQ(after, expected == "fails" ? (s.exists ? s.bytes : "absent") : expected);
+            EXPECT_EQ(after, opens ? expected : s.exists ? s.bytes : "absent");
         }
     }
 }
@@ -133,7 +147,7 @@ struct position_case {
     std::string result;
 };
 
-std::string told(long position) {
+std::string told(streampos position) {
     return std::to_string(position);
 }
 std::string next_of(fstream& file) {
@@ -166,7 +180,7 @@ const position_case position_cases[] = {
     {"text: a told position brings the stream back", ios::in,
      [](fstream& f) {
          f.ignore(3);
-         const long mark = f.tellg();
+         const streampos mark = f.tellg();
          std::string s = next_of(f);
          s += next_of(f);
          f.seekg(mark);
@@ -227,6 +241,28 @@ const position_case position_cases[] = {
          return s + next_of(f);
      },
      "0a"},
+    {"appending and reading tells where pending text goes", ios::in | ios::app,
+     [](fstream& f) {
+         std::string s = next_of(f);
+         f << "xy";
+         s += told(f.tellp());
+         return s + next_of(f.seekg(-3, ios::cur));
+     },
+     "a12f"},
+    {"a move beyond the last position fails, from anywhere", ios::in,
+     [](fstream& f) {
+         constexpr streamoff farthest = std::numeric_limits<streamoff>::max();
+         f.get();
+         std::string s = std::to_string(f.seekg(farthest, ios::end).fail());
+         f.clear();
+         s += std::to_string(f.seekg(farthest, ios::cur).fail());
+         f.clear();
+         s += std::to_string(f.seekg(std::numeric_limits<streamoff>::min(), ios::cur).fail());
+         f.clear();
+         s += told(f.tellg());
+         return s + next_of(f);
+     },
+     "1111b"},
     {"binary writes a line feed as one byte", ios::in | ios::out | ios::binary,
      [](fstream& f) {
          f << "x\ny";

@@ -2,6 +2,7 @@
 // read back by the text rules, one position for both directions, and the one position a
 // text stream can name; and what may not be opened at all, refused before a byte is read or
 // written, with the platform's own reason.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -65,6 +66,71 @@ TEST_F(FileStream, ReadingAndWritingShareOnePosition) {
     file.put('Y');
     file.close();
     EXPECT_EQ(file_bytes(), "abXdYf");
+}
+
+// Another process shortens the file between a read and a write: the write may not land where
+// reading stopped when the file no longer reaches there, which would leave a gap of zero
+// bytes before it. It fails the stream with the reason, the close says so too, and the file
+// stays as the other process left it.
+TEST_F(FileStream, AWriteWhereTheFileNoLongerReachesFails) {
+    struct row {
+        const char* what;
+        std::string before;
+        int taken;
+        std::uintmax_t shortened_to;
+        std::string after;
+        bool written;
+    };
+    const row rows[] = {
+        {"CR LF, emptied", "ab\r\ncd\r\n", 1, 0, "", false},
+        {"shortened before the place", "abcdef", 2, 1, "a", false},
+        {"the whole block taken, then emptied", "abc", 3, 0, "", false},
+        {"shortened to the place itself: no gap", "abcdef", 2, 2, "abX", true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        make_file(r.before);
+        fstream file(path(), ios::in | ios::out);
+        file.ignore(r.taken);
+        std::filesystem::resize_file(path(), r.shortened_to);
+        file.put('X');
+        EXPECT_EQ(file.bad(), !r.written);
+        file.close();
+        EXPECT_EQ(file.fail(), !r.written);
+        EXPECT_EQ(file.error(), r.written ? 0 : reason::changed_while_read);
+        EXPECT_EQ(file_bytes(), r.after);
+    }
+}
+
+// A position past 4 GiB, in a sparse file that takes no room on disk, is the byte offset it
+// is: a 32-bit position would wrap at 2 GiB, and read -1, the failure value, at 4 GiB - 1.
+TEST_F(FileStream, PositionsReachPastFourGibibytes) {
+    constexpr streampos gib = streampos{1} << 30;
+    constexpr streampos far = 5 * gib + 7;
+    make_file("start");
+    std::error_code error;
+    std::filesystem::resize_file(path(), far, error);
+    if (error) {
+        GTEST_SKIP() << "no sparse file of 5 GiB can be made here: " << error.message();
+    }
+    fstream file(path(), ios::in | ios::out);
+    EXPECT_EQ(file.seekg(0, ios::end).tellg(), far);
+    for (const streampos place : {3 * gib, 4 * gib - 1, 4 * gib + 1}) {
+        SCOPED_TRACE(place);
+        EXPECT_EQ(file.seekg(place).tellg(), place);
+        EXPECT_EQ(file.get(), 0);
+        EXPECT_EQ(file.tellg(), place + 1);
+    }
+    file.seekp(far - 2);
+    file << "end";
+    EXPECT_EQ(file.tellp(), far + 1);
+    file.seekg(-4, ios::cur);
+    std::string tail;
+    EXPECT_TRUE(file >> tail);
+    EXPECT_EQ(tail, std::string(1, '\0') + "end");
+    file.close();
+    EXPECT_EQ(file.error(), 0);
+    EXPECT_EQ(std::filesystem::file_size(path()), static_cast<std::uintmax_t>(far + 1));
 }
 
 // Only an ordinary file is opened; anything else is refused and left as it was.

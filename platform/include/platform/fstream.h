@@ -24,6 +24,12 @@ namespace platform {
 // An input and output stream on one buffer, with one state and one format. Its input and
 // output parts are two ios, which share that state through the buffer; the members of ios are
 // given here once, so that they name no part in particular.
+// A position in a file, and an offset from one: a byte offset, 64 bits wide on every system, so
+// that a file past 2 GiB has a position there too (the classic streampos was a long, which on
+// Windows is 32 bits and would wrap).
+using streampos = long long;
+using streamoff = long long;
+
 class iostream : public istream, public ostream {
 public:
     explicit iostream(textbuf& buffer) noexcept : istream(buffer), ostream(buffer) {}
@@ -108,14 +114,15 @@ protected:
     void open_file(const char* name, ios::open_mode mode, int prot);
 
     // The position as a byte offset in the file, or -1 when the stream has failed or the
-    // position cannot be told.
-    long tell();
+    // position cannot be told. While a stream that appends has text pending, the position is
+    // where that text goes: the text is written out first.
+    streampos tell();
 
     // Moves the position to offset from the start, the current position or the end; what was
     // written is written out first, and nothing read ahead is kept. A move before the start,
     // one that fails, and any move of a bad stream set the fail state; the state is otherwise
     // as it was.
-    void seek(long long offset, ios::seek_dir from);
+    void seek(streamoff offset, ios::seek_dir from);
 
     textbuf& file() noexcept { return file_; }
 
@@ -131,6 +138,8 @@ private:
     textbuf file_;
     // A failure the buffer no longer holds: a failed open, or one from before close.
     int kept_error_ = 0;
+    // Opened with ios::app: every write goes to the end of the file.
+    bool appending_ = false;
 };
 
 }  // namespace detail
@@ -148,12 +157,12 @@ public:
         open_file(name.c_str(), mode | in, prot);
     }
 
-    long tellg() { return tell(); }
-    ifstream& seekg(long position) {
+    streampos tellg() { return tell(); }
+    ifstream& seekg(streampos position) {
         seek(position, beg);
         return *this;
     }
-    ifstream& seekg(long offset, seek_dir from) {
+    ifstream& seekg(streamoff offset, seek_dir from) {
         seek(offset, from);
         return *this;
     }
@@ -172,12 +181,12 @@ public:
         open_file(name.c_str(), mode | out, prot);
     }
 
-    long tellp() { return tell(); }
-    ofstream& seekp(long position) {
+    streampos tellp() { return tell(); }
+    ofstream& seekp(streampos position) {
         seek(position, beg);
         return *this;
     }
-    ofstream& seekp(long offset, seek_dir from) {
+    ofstream& seekp(streamoff offset, seek_dir from) {
         seek(offset, from);
         return *this;
     }
@@ -197,18 +206,18 @@ public:
         open_file(name.c_str(), mode, prot);
     }
 
-    long tellg() { return tell(); }
-    long tellp() { return tell(); }
-    fstream& seekg(long position) {
+    streampos tellg() { return tell(); }
+    streampos tellp() { return tell(); }
+    fstream& seekg(streampos position) {
         seek(position, beg);
         return *this;
     }
-    fstream& seekg(long offset, seek_dir from) {
+    fstream& seekg(streamoff offset, seek_dir from) {
         seek(offset, from);
         return *this;
     }
-    fstream& seekp(long position) { return seekg(position); }
-    fstream& seekp(long offset, seek_dir from) { return seekg(offset, from); }
+    fstream& seekp(streampos position) { return seekg(position); }
+    fstream& seekp(streamoff offset, seek_dir from) { return seekg(offset, from); }
 };
 
 }  // namespace platform

@@ -11,5 +11,6 @@ inline constexpr int changed_while_read = -4;  // a block read again was no long
 inline constexpr int no_access_mode = -5;      // opened neither for reading nor for writing
 inline constexpr int directory = -6;           // a folder
 inline constexpr int other_names = -7;         // the file has more than one name (hard links)
+inline constexpr int conflicting_modes = -8;   // open modes that exclude each other
 
 }  // namespace platform::reason

@@ -70,14 +70,10 @@ public:
     // --- Reading ---------------------------------------------------------------------------
 
     // The next character without taking it, or end_of_input.
-    int peek() {
-        return next_ < text_end_ ? as_int(*next_) : underflow();
-    }
+    int peek() { return next_ < text_end_ ? as_int(*next_) : underflow(); }
 
     // Takes the next character, or returns end_of_input.
-    int take() {
-        return next_ < text_end_ ? as_int(*next_++) : take_slow();
-    }
+    int take() { return next_ < text_end_ ? as_int(*next_++) : take_slow(); }
 
     // Steps back over the character taken last, storing c in its place; false when it is no
     // longer in the buffer (it came with an earlier block, or nothing was taken).
@@ -101,15 +97,9 @@ public:
 
     // For a reader that scans a run of characters at once: those read but not yet taken are
     // [unread(), unread_end()); take_up_to(p) takes those before p.
-    const cell* unread() const noexcept {
-        return next_;
-    }
-    const cell* unread_end() const noexcept {
-        return text_end_;
-    }
-    void take_up_to(const cell* position) noexcept {
-        next_ += position - next_;
-    }
+    const cell* unread() const noexcept { return next_; }
+    const cell* unread_end() const noexcept { return text_end_; }
+    void take_up_to(const cell* position) noexcept { next_ += position - next_; }
 
     // --- Writing ---------------------------------------------------------------------------
 
@@ -137,9 +127,7 @@ public:
     // no terminal or unit buffering to write it out at once. One flag, so that a program
     // that echoes a file one character at a time tests one byte for both. False until the
     // buffer knows whether its file is a terminal.
-    bool plain_output() const noexcept {
-        return plain_output_;
-    }
+    bool plain_output() const noexcept { return plain_output_; }
 
     // Called at the end of every output operation: a terminal receives the text at once.
     void operation_done() {
@@ -157,9 +145,7 @@ public:
     // Writes out pending output, then moves the shared position to offset (from the start),
     // with nothing read ahead; false when the output or the move failed.
     bool seek_to(long long offset);
-    bool seek_to_start() {
-        return seek_to(0);
-    }
+    bool seek_to_start() { return seek_to(0); }
 
     // The offset in the file of the next character to read or write: what was read ahead is
     // given back first (so the carriage returns dropped before it count), and pending output
@@ -174,9 +160,7 @@ public:
         }
     }
 
-    int fd() const noexcept {
-        return fd_;
-    }
+    int fd() const noexcept { return fd_; }
     void attach(int fd) noexcept;
 
     // Unit buffering: the text is written out at the end of every output operation, whether or
@@ -194,24 +178,16 @@ public:
     }
 
     // The state and format of the stream on this buffer.
-    detail::stream_state& stream() noexcept {
-        return stream_;
-    }
-    const detail::stream_state& stream() const noexcept {
-        return stream_;
-    }
+    detail::stream_state& stream() noexcept { return stream_; }
+    const detail::stream_state& stream() const noexcept { return stream_; }
 
     // Binary: no text rules, neither on reading (carriage returns and 0x1A are bytes like any
     // other) nor on writing (a line feed stays a line feed).
-    void set_binary(bool binary) noexcept {
-        binary_ = binary;
-    }
+    void set_binary(bool binary) noexcept { binary_ = binary; }
 
     // Read only: a character written fails at once, as when no file is open, instead of
     // waiting in the buffer for a write that the system will refuse.
-    void set_read_only(bool read_only) noexcept {
-        read_only_ = read_only;
-    }
+    void set_read_only(bool read_only) noexcept { read_only_ = read_only; }
 
     // Whether each line feed is written out as a carriage return and a line feed. Unless set
     // otherwise, the system's own text rule: how it stores the end of a line in a text file.
@@ -223,18 +199,12 @@ public:
     // For a buffer whose text is a message for a person, the system's words in UTF-8 among it:
     // written out so that its characters reach the reader as they are meant, where the system
     // shows text in characters of its own rather than as bytes.
-    void set_message_text() noexcept {
-        message_text_ = true;
-    }
+    void set_message_text() noexcept { message_text_ = true; }
 
     // The reason (an error value, system_error.h) for the first failed read, and for the first
     // failed write; 0 while nothing failed.
-    int read_error() const noexcept {
-        return read_error_;
-    }
-    int write_error() const noexcept {
-        return write_error_;
-    }
+    int read_error() const noexcept { return read_error_; }
+    int write_error() const noexcept { return write_error_; }
 
     // Keeps error as the reason for a failed read, unless one failed before: a read of the same
     // input outside the buffer (the key wait's) fails the buffer's input too.
@@ -244,9 +214,7 @@ private:
     enum class direction : unsigned char { idle, reading, writing };
     enum class line_ends : unsigned char { system, lf, crlf };
 
-    static int as_int(cell c) noexcept {
-        return c;
-    }
+    static int as_int(cell c) noexcept { return c; }
 
     void note_format() noexcept {
         plain_output_ = mode_known_ && !write_through_ && stream_.width == 0;
@@ -258,9 +226,16 @@ private:
     void fill();
     long raw_bytes_taken();
     void start_reading();
-    void stop_reading();
+    // Gives back what was read ahead; 0, or why the place reading reached could not be found.
+    int stop_reading();
+    // Whether the file still reaches the position: 0, or changed_while_read when another
+    // process shortened it since its block was read, so that writing there would leave a gap
+    // of zero bytes before the text.
+    int place_gone() const;
     void reset_reading();
-    void start_writing();
+    // Turns the buffer to writing; false, with the write error kept, when the place reading
+    // reached is gone and nothing may be written there.
+    bool start_writing();
     void stop_writing();
     bool write_out(const cell* bytes, std::size_t length);
     bool write_crlf(const cell* bytes, std::size_t length);

@@ -13,6 +13,10 @@
 
 namespace platform::system_file {
 
+const int not_permitted = EPERM;
+const int not_implemented = ENOSYS;
+const int not_supported = ENOTSUP;
+
 namespace {
 
 int access_flags(access wanted) {
@@ -96,22 +100,10 @@ std::string folder_of(const char* name) {
 }
 
 // Creates the file only when no file of that name exists, so that the permission bits are
-// set on a file this run made and never on someone's existing file.
+// set on a file this run made and never on someone's existing file. open() applies the umask,
+// which can only take bits away; set_permissions gives the file the bits asked for.
 int create_new(const char* name, int flags, int permissions) {
-    const auto bits = static_cast<mode_t>(permissions) & 07777;
-    const int fd = open_retrying(name, flags | O_CREAT | O_EXCL, bits);
-    if (fd < 0) {
-        return fd;
-    }
-    // open() applied the umask; the file is new and ours, so set the bits asked for.
-    if (::fchmod(fd, bits) != 0) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(name);
-        errno = error;
-        return -1;
-    }
-    return fd;
+    return open_retrying(name, flags | O_CREAT | O_EXCL, static_cast<mode_t>(permissions) & 07777);
 }
 
 kind kind_of_mode(mode_t mode) {
@@ -161,6 +153,14 @@ int open(const char* name, access wanted, int permissions, bool& created) noexce
 // The open follows no link: ELOOP (EMLINK on some BSDs) is its answer to a link at the end.
 bool met_a_link(int error) noexcept {
     return error == ELOOP || error == EMLINK;
+}
+
+int set_permissions(int fd, int permissions) noexcept {
+    int result = 0;
+    do {
+        result = ::fchmod(fd, static_cast<mode_t>(permissions) & 07777);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
 }
 
 int remove(const char* name) noexcept {

@@ -195,6 +195,15 @@ kind kind_of_open(int fd, int& error) noexcept {
     return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? kind::folder : kind::regular;
 }
 
+// The access list was given when the file was created: the counterpart of its bits.
+int set_permissions(int, int) noexcept {
+    return 0;
+}
+
+const int not_permitted = ERROR_ACCESS_DENIED;
+const int not_implemented = ERROR_CALL_NOT_IMPLEMENTED;
+const int not_supported = ERROR_NOT_SUPPORTED;
+
 // A link is opened itself, never followed: no failed open says it met one.
 bool met_a_link(int) noexcept {
     return false;
