@@ -1,0 +1,52 @@
+# The WASI build beside the browser build: the platform on its WASI half and the five programs,
+# made with Debian's clang against the sysroot of the page's compiler package (cmake/wasi.cmake),
+# and, to test it against, the programs on the POSIX half, made with the machine's compiler.
+# The page that compiles a learner's change takes the WASI platform's headers and library from
+# WASI_PLATFORM_PREFIX (its development component, installed).
+include(ExternalProject)
+
+find_program(CLANG_22 clang++-22)
+find_program(WASM_LD_22 wasm-ld-22)
+find_program(LLVM_AR_22 llvm-ar-22)
+if(NOT CLANG_22 OR NOT WASM_LD_22 OR NOT LLVM_AR_22)
+    message(FATAL_ERROR "The WASI build needs Debian's clang-22, lld-22 and llvm-22 "
+                        "(apt-get install clang-22 lld-22 llvm-22 libclang-rt-22-dev-wasm32)")
+endif()
+
+# The compiler package's resources: the clang headers it compiles with and its WASI sysroot
+# (wasi-libc, libc++, libc++abi), as one tar.
+set(WASI_RESOURCES ${node_modules}/@yowasp/clang/gen/llvm-resources.tar)
+set(WASI_SYSROOT ${CMAKE_BINARY_DIR}/wasi-sysroot)
+add_custom_command(
+    OUTPUT ${WASI_SYSROOT}/.unpacked
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${WASI_SYSROOT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${WASI_SYSROOT}
+    COMMAND ${CMAKE_COMMAND} -E chdir ${WASI_SYSROOT} ${CMAKE_COMMAND} -E tar xf ${WASI_RESOURCES}
+    COMMAND ${CMAKE_COMMAND} -E touch ${WASI_SYSROOT}/.unpacked
+    DEPENDS ${node_modules}/.package-lock.json
+    COMMENT "Unpacking the WASI sysroot of the page's compiler")
+add_custom_target(wasi_sysroot DEPENDS ${WASI_SYSROOT}/.unpacked)
+
+set(WASI_BUILD ${CMAKE_BINARY_DIR}/wasi)
+set(WASI_PLATFORM_PREFIX ${CMAKE_BINARY_DIR}/wasi-platform)
+ExternalProject_Add(wasi_build
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${WASI_BUILD}
+    CMAKE_GENERATOR Ninja
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/wasi.cmake
+               -DWASI_SYSROOT=${WASI_SYSROOT} -DCMAKE_BUILD_TYPE=MinSizeRel -DDEMOS_TESTS=OFF
+               -DCMAKE_INSTALL_PREFIX=${WASI_PLATFORM_PREFIX}
+    INSTALL_COMMAND ${CMAKE_COMMAND} --install ${WASI_BUILD} --component development
+    BUILD_ALWAYS ON
+    USES_TERMINAL_BUILD ON
+    DEPENDS wasi_sysroot)
+
+set(NATIVE_BUILD ${CMAKE_BINARY_DIR}/native)
+ExternalProject_Add(native_build
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${NATIVE_BUILD}
+    CMAKE_GENERATOR Ninja
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DDEMOS_TESTS=OFF
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    USES_TERMINAL_BUILD ON)
