@@ -12,6 +12,10 @@
 
 namespace platform::system_file {
 
+const int not_permitted = EPERM;
+const int not_implemented = ENOSYS;
+const int not_supported = ENOTSUP;
+
 namespace {
 
 int access_flags(access wanted) {
@@ -74,6 +78,11 @@ int open(const char* name, access wanted, int, bool& created) noexcept {
 // host refuses to leave the folders it opened).
 bool met_a_link(int error) noexcept {
     return error == ELOOP;
+}
+
+// WASI has no permission bits: nothing to give.
+int set_permissions(int, int) noexcept {
+    return 0;
 }
 
 int remove(const char* name) noexcept {
