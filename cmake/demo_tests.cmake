@@ -135,6 +135,8 @@ endfunction()
 # the program does not have (a name the reading got wrong) fails: it would run nothing.
 function(add_gtest_cases label target prefix)
     get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)  # where the relative ones are
+    list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
     gtest_cases(cases ${sources})
     set(tests "")
     foreach(case IN LISTS cases)

@@ -19,9 +19,10 @@ The program under test is found through an environment variable that CTest sets,
 the program in capitals (SCALEVEC=/path/to/scalevec).
 
 The system the programs were built for, and what the tests need to know of it, is
-system_facts.SYSTEM: the same transcripts expect its line ends (text_out) and its own reasons
-(reason). A Windows build made on Linux runs its programs under wine: CTest sets DEMO_LAUNCHER
-to the command that starts one (cmake/wine-run.sh with the build's prefix).
+system_facts.SYSTEM, as its half of the platform states it: the same transcripts expect its line
+ends (text_out) and its own reasons (reason), and a test of what the system cannot show is
+skipped with the system's reason (needs). Where the programs run under an emulator, CTest sets
+DEMO_LAUNCHER to the command that starts one.
 """
 
 import atexit
@@ -29,7 +30,6 @@ import contextlib
 import errno
 import fcntl
 import os
-import re
 import select
 import shlex
 import shutil
@@ -45,19 +45,16 @@ from dataclasses import dataclass
 
 from system_facts import LAUNCHER, SYSTEM
 
-WINDOWS = SYSTEM.name == "windows"
-UNDER_WINE = WINDOWS and bool(LAUNCHER)
-
 DEFAULT_TIMEOUT = 10.0  # a whole run, megabytes of input included
-# A prompt, a report, the key wait, the end after the key. Under wine a program's console takes
-# a few seconds to start when it is the first.
-ANSWER_TIMEOUT = 10.0 if UNDER_WINE else 3.0
+# A prompt, a report, the key wait, the end after the key (an emulated console may take a few
+# seconds to start when it is the first).
+ANSWER_TIMEOUT = SYSTEM.answer_timeout
 
-def reason(posix_words, wine=None):
-    """The reason a program gives for a failure that POSIX words so; wine: what the program
-    says under wine where its failure is another one (a closed standard input is a handle that
-    wine cannot read: "Invalid function")."""
-    return SYSTEM.reason(posix_words, wine)
+
+def reason(posix_words, case=None):
+    """The reason a program gives for a failure that POSIX words so; case: the name of a case
+    where the system may meet another failure ("closed standard input")."""
+    return SYSTEM.reason(posix_words, case)
 
 
 def text_out(data):
@@ -68,6 +65,17 @@ def text_out(data):
 def posix_only(why):
     """Skips a test that only POSIX can check, saying why."""
     return unittest.skipUnless(SYSTEM.posix, why)
+
+
+def needs(what):
+    """Skips a test of what the system cannot show (its facts' lacks), with its reason."""
+    return unittest.skipIf(what in SYSTEM.lacks, SYSTEM.lacks.get(what))
+
+
+def skip_unless_shown(test, what):
+    """Skips the test, or the subtest, when the system cannot show what (its facts' lacks)."""
+    if what in SYSTEM.lacks:
+        test.skipTest(SYSTEM.lacks[what])
 
 
 _launchers = {}
@@ -153,30 +161,11 @@ def settings_of(fd):
     return termios.tcgetattr(fd)
 
 
-# Wine's console draws the program's text on the terminal in its own way: the cursor hidden
-# and shown around every write, a line feed as CR CR LF, and a run of blanks at the end of
-# what it drew as "erase the line, move right". Turned back into the text, so that a screen
-# under wine compares with what a terminal shows of the same program.
-_WINE_CURSOR = re.compile(rb"\x1b\[\?25[lh]")
-_WINE_BLANKS = re.compile(rb"\x1b\[K\x1b\[(\d*)C")
-
-
-def wine_screen(raw):
-    text = _WINE_CURSOR.sub(b"", raw)
-    text = _WINE_BLANKS.sub(lambda m: b" " * int(m.group(1) or 1), text)
-    return text.replace(b"\r\r\n", b"\r\n")
-
-
-def skip_if_wine_cannot_type(test, key):
+def skip_if_cannot_type(test, key):
     """Skips the test, or the subtest, when the system's console cannot deliver key as a key
-    (wine's, on a terminal)."""
+    (the facts' cannot_type)."""
     if key in SYSTEM.cannot_type:
         test.skipTest(SYSTEM.cannot_type[key])
-
-
-def wine_cannot(why):
-    """Skips a terminal test that wine cannot check, saying why."""
-    return unittest.skipIf(UNDER_WINE, why)
 
 
 class _Session:
@@ -194,9 +183,9 @@ class _Session:
 
     @property
     def screen(self):
-        """What the program wrote so far, as text (under wine: without its console's own
-        drawing, wine_screen)."""
-        return wine_screen(self.raw_screen) if UNDER_WINE else self.raw_screen
+        """What the program wrote so far, as text (without the drawing of a console of the
+        system's own: the facts' screen_text)."""
+        return SYSTEM.screen_text(self.raw_screen)
 
     def close(self):
         if self.process.poll() is None:
@@ -341,14 +330,14 @@ class TerminalSession(_Session):
                 os.close(fd)
 
     def type(self, keys):
-        if UNDER_WINE:
-            self.wait_for_wine_console()
+        if SYSTEM.own_console:
+            self.wait_for_own_console()
         os.write(self.master, keys)
 
-    def wait_for_wine_console(self, timeout=DEFAULT_TIMEOUT):
-        """Waits until wine's console has taken the terminal (made it raw), which it does when
-        the program first reads from the console: keys typed before would meet the terminal's
-        own line editing."""
+    def wait_for_own_console(self, timeout=DEFAULT_TIMEOUT):
+        """Waits until the system's own console has taken the terminal (made it raw), which it
+        does when the program first reads from the console: keys typed before would meet the
+        terminal's own line editing."""
         deadline = time.monotonic() + timeout
         while settings_of(self.slave)[3] & termios.ICANON:
             if time.monotonic() > deadline or self.process.poll() is not None:
@@ -356,18 +345,18 @@ class TerminalSession(_Session):
             self._read_available(0.02)
 
     def in_key_mode(self):
-        if UNDER_WINE:
-            raise unittest.SkipTest("wine's console keeps the terminal raw all along: its "
-                                    "settings do not tell the program's console mode")
+        if SYSTEM.own_console:
+            raise unittest.SkipTest("the system's console keeps the terminal raw all along: "
+                                    "its settings do not tell the program's console mode")
         lflag = settings_of(self.slave)[3]
         return not lflag & (termios.ICANON | termios.ECHO)
 
     def wait_for_key_mode(self, timeout=ANSWER_TIMEOUT):
-        """Waits until the program has switched the terminal to take single keys. Under wine,
-        whose console keeps the terminal raw all along, until the program has written nothing
-        for half a second while it runs: a key typed before the switch waits in the console's
-        input all the same."""
-        if UNDER_WINE:
+        """Waits until the program has switched the terminal to take single keys. With a
+        console of the system's own, which keeps the terminal raw all along, until the program
+        has written nothing for half a second while it runs: a key typed before the switch
+        waits in the console's input all the same."""
+        if SYSTEM.own_console:
             self.drain(0.5)
             if self.process.poll() is not None:
                 raise AssertionError("the program did not start waiting for a key; the screen "

@@ -15,8 +15,8 @@ import time
 import unittest
 from dataclasses import dataclass
 
-from demo_testing import (CLOSED, SYSTEM, UNDER_WINE, PipeSession, assert_waits_after,
-                          fresh_folder, posix_only, program, run, text_out)
+from demo_testing import (CLOSED, SYSTEM, PipeSession, assert_waits_after, fresh_folder,
+                          posix_only, program, run, skip_unless_shown, text_out)
 from demo_testing import reason as system_reason
 
 FILEECHO = program("fileecho")
@@ -51,7 +51,8 @@ def echo_of(content):
     return text_out(content.split(b"\x1a", 1)[0].replace(b"\r", b""))
 
 
-# The bits of a TEXT the program creates (under wine, its access list as Unix bits).
+# The bits of a TEXT the program creates (where the system keeps an access list, that list as
+# the Unix bits a test sees).
 CREATED_BITS = SYSTEM.created_file_bits
 
 
@@ -140,7 +141,7 @@ class Runner:
 def runners():
     """The test's own user, and, when the test runs as root, an ordinary user besides."""
     found = [Runner("its own user", os.geteuid(), os.getegid())]
-    if os.geteuid() == 0 and not UNDER_WINE:
+    if os.geteuid() == 0 and "a run as another user" not in SYSTEM.lacks:
         with contextlib.suppress(KeyError):
             nobody = pwd.getpwnam("nobody")
 
@@ -208,12 +209,12 @@ FILE_FAULTS = [
      b"Permission denied"),
 ]
 
-# What wine cannot show of the table, by row.
-WINE_CANNOT = {
-    "a link to /dev/full": "wine 8 shows a symbolic link as the file it points to",
-    "a link to /proc/self/mem": "wine 8 shows a symbolic link as the file it points to",
-    "a dangling link": "wine 8 shows a symbolic link as the file it points to",
-    "another user's in a folder open to all": "Windows has no sticky folders",
+# What a row needs the system to show (its facts' lacks), by row.
+ROW_NEEDS = {
+    "a link to /dev/full": "symbolic links",
+    "a link to /proc/self/mem": "symbolic links",
+    "a dangling link": "symbolic links",
+    "another user's in a folder open to all": "sticky folders",
 }
 
 
@@ -240,8 +241,8 @@ class FileFaults(unittest.TestCase):
         for runner in runners():
             for how, make, typed, reason in FILE_FAULTS:
                 with self.subTest(text=how, run_as=runner.name), fresh_folder() as folder:
-                    if UNDER_WINE and how in WINE_CANNOT:
-                        self.skipTest(WINE_CANNOT[how])
+                    if how in ROW_NEEDS:
+                        skip_unless_shown(self, ROW_NEEDS[how])
                     runner.own(folder)
                     text = os.path.join(folder, "TEXT")
                     make(text, runner)
@@ -308,9 +309,8 @@ class FileFaults(unittest.TestCase):
                 ("link to nothing", lambda text, other: os.symlink(other + ".new", text),
                  b"Is a symbolic link")]:
             with self.subTest(text=name), fresh_folder() as folder, fresh_folder() as elsewhere:
-                if UNDER_WINE and name.startswith("link"):
-                    self.skipTest("wine 8 shows a symbolic link as the file it points to, with "
-                                  "no reparse point to refuse")
+                if name.startswith("link"):
+                    skip_unless_shown(self, "symbolic links")
                 other = os.path.join(elsewhere, "secret")
                 with open(other, "wb") as file:
                     file.write(b"password")

@@ -101,7 +101,7 @@ class SystemErrors(WriteErrorTests, unittest.TestCase):
     def test_a_closed_standard_input_is_reported_with_status_1(self):
         result = run(SCALEVEC, CLOSED)
         self.assertEqual(result.stdout, report(b"(0, 0, 0)", b"(0, 0, 0)"))
-        words = reason("Bad file descriptor", wine="Invalid function").encode()
+        words = reason("Bad file descriptor", case="closed standard input").encode()
         self.assertEqual(result.stderr, text_out(b"scalevec: read error: " + words + b"\n"))
         self.assertEqual(result.returncode, 1)
 

@@ -7,14 +7,14 @@ import signal
 import subprocess
 import unittest
 
-from demo_testing import (UNDER_WINE, TerminalSession, assert_waits_after, fresh_folder, program,
-                          skip_if_wine_cannot_type, wine_cannot)
+from demo_testing import (SYSTEM, TerminalSession, assert_waits_after, fresh_folder, needs,
+                          program, skip_if_cannot_type, skip_unless_shown)
 
 SCALEVEC = program("scalevec")
 PROMPT = b"Enter elements of vector m \r\n"
 # The terminal turns each line feed into a carriage return and a line feed; "1 2 3" is the
 # terminal's echo of the typing, not the program's.
-# Under wine the screen is read without its console's own drawing (demo_testing.wine_screen).
+# With a console of the system's own, the screen is read without its drawing (screen_text).
 REPORT = b"1 2 3\r\n\r\nm = (1, 2, 3)\r\n\r\np = (2, 4, 6)\r\nq = (4, 8, 12)\r\n"
 
 
@@ -29,7 +29,7 @@ class OnATerminal(unittest.TestCase):
         session.wait_for_key_mode()
         session.drain()
 
-    @wine_cannot("TERM chooses the clear on POSIX only; wine's console draws its own")
+    @needs("a clear chosen by TERM")
     def test_the_screen_is_cleared_before_the_prompt(self):
         # The terminal description's clear, without its padding delays: vt100's is
         # "\E[H\E[J$<50>". A terminal of no known type gets cursor home and erase display.
@@ -42,7 +42,7 @@ class OnATerminal(unittest.TestCase):
                 self.assertEqual(session.screen, clear + PROMPT)
                 self.assertTrue(clear or term == "dumb")
 
-    @wine_cannot("TERM chooses the clear on POSIX only; wine's console draws its own")
+    @needs("a clear chosen by TERM")
     @unittest.skipIf(shutil.which("tic") is None, "needs tic to describe a terminal")
     def test_a_long_clear_is_sent_whole(self):
         # A terminal whose clear is 308 bytes long: all of them come before the prompt.
@@ -60,7 +60,7 @@ class OnATerminal(unittest.TestCase):
             session.read_until(PROMPT)
             self.assertEqual(session.screen, clear + PROMPT)
 
-    @wine_cannot("wine's console reads the terminal itself, whatever its descriptor's flags")
+    @needs("the terminal's descriptor flags")
     def test_a_non_blocking_terminal_still_waits_for_one_key(self):
         # Another program may leave the shared terminal non-blocking.
         session = self.start()
@@ -75,7 +75,7 @@ class OnATerminal(unittest.TestCase):
     def test_the_prompt_is_shown_before_the_program_waits(self):
         session = self.start()
         assert_waits_after(self, session, PROMPT)
-        if not UNDER_WINE:  # wine's console keeps the terminal raw all along
+        if not SYSTEM.own_console:  # which keeps the terminal raw all along
             self.assertFalse(session.in_key_mode())
 
     def test_the_whole_report_is_on_the_screen_during_the_key_wait(self):
@@ -87,7 +87,7 @@ class OnATerminal(unittest.TestCase):
         self.assertEqual(session.wait(), 0)
         self.assertTrue(session.screen.endswith(REPORT), "the key is not echoed")
 
-    @wine_cannot("wine's console gives Ctrl-D to the program as a character, not as an end")
+    @needs("Ctrl-D as an end")
     def test_the_second_ctrl_d_ends_the_input_at_once(self):
         # The first Ctrl-D hands over "1 2", the second ends the input; a third is never needed.
         session = self.start()
@@ -114,7 +114,7 @@ class OnATerminal(unittest.TestCase):
                 "e acute": "é".encode()}
         for name, key in keys.items():
             with self.subTest(key=name):
-                skip_if_wine_cannot_type(self, key)
+                skip_if_cannot_type(self, key)
                 session = self.start()
                 self.run_to_the_key_wait(session)
                 session.type(key)
@@ -125,9 +125,7 @@ class OnATerminal(unittest.TestCase):
     def test_the_terminal_is_restored_when_a_signal_ends_the_wait(self):
         for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
             with self.subTest(signal=number.name):
-                if UNDER_WINE and number in (signal.SIGINT, signal.SIGQUIT):
-                    self.skipTest("wine turns SIGINT into a console control event and ends the "
-                                  "program on SIGQUIT, with status 0, not by the signal")
+                skip_unless_shown(self, f"signal {number.name}")
                 session = self.start()
                 self.run_to_the_key_wait(session)
                 session.signal(number)

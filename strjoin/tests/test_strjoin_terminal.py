@@ -7,7 +7,7 @@ import signal
 import unittest
 
 from demo_testing import (TerminalSession, fresh_folder, posix_only, program,
-                          skip_if_wine_cannot_type)
+                          skip_if_cannot_type)
 
 STRJOIN = program("strjoin")
 CLEAR = b"\x1b[H\x1b[2J"  # xterm's clear: cursor home, erase the display
@@ -36,7 +36,7 @@ class OnATerminal(unittest.TestCase):
         self.assertEqual(session.screen, CLEAR + SCREEN, "the key is not echoed")
 
     def test_ctrl_c_is_a_key_that_ends_the_wait_with_status_0(self):
-        skip_if_wine_cannot_type(self, b"\x03")
+        skip_if_cannot_type(self, b"\x03")
         session = self.start_and_wait_for_key_mode()
         session.type(b"\x03")
         self.assertEqual(session.wait(), 0)

@@ -1,5 +1,6 @@
-// Opening a named file on POSIX: the kinds of things a name or a descriptor can be, and an
-// open that follows no link, waits for no device and creates a missing file exclusively.
+// Opening a named file through the POSIX calls, for every half whose files are POSIX's: the
+// kinds of things a name or a descriptor can be, and an open that follows no link, waits for no
+// device and creates a missing file exclusively.
 #include "system_file.h"
 
 #include <fcntl.h>

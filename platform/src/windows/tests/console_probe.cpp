@@ -1,4 +1,4 @@
-// A console program for the Windows terminal tests (test_console_windows.py): waits for one key
+// A console program for the Windows terminal tests (test_console.py): waits for one key
 // with the platform's key wait, then tells what the console's mode and input buffer are after
 // it, which no terminal shows from outside. When a console control event (Ctrl-Break, closing
 // the console ...) ends the wait, its own handler, which runs after the platform's, tells the

@@ -7,7 +7,7 @@ import signal
 import sys
 import unittest
 
-from demo_testing import TerminalSession, fresh_folder, launchable, skip_if_wine_cannot_type
+from demo_testing import TerminalSession, fresh_folder, launchable, skip_if_cannot_type
 
 PROBE = launchable(sys.argv.pop(1))
 
@@ -19,7 +19,7 @@ class KeyWait(unittest.TestCase):
                 "cursor up": b"\x1b[A", "F5": b"\x1b[15~", "e acute": "é".encode()}
         for name, key in keys.items():
             with self.subTest(key=name), fresh_folder() as folder:
-                skip_if_wine_cannot_type(self, key)
+                skip_if_cannot_type(self, key)
                 with TerminalSession(PROBE, folder) as session:
                     session.read_until(b"waiting\r\n")
                     session.type(key)

@@ -1,4 +1,4 @@
-// A program for the POSIX terminal tests (test_console_posix.py): says when it begins the
+// A program for the POSIX terminal tests (test_console.py): says when it begins the
 // platform's key wait and when the wait is over, then reads one line and shows it, so that the
 // tests see the wait itself: the terminal's settings during and after it, the bytes of a key
 // that it takes and those it leaves for the next read, and the signals that end or stop it.

@@ -1,0 +1,2 @@
+# The target systems this half is the default for (CMAKE_SYSTEM_NAME).
+set(PLATFORM_HALF_FOR Emscripten)
