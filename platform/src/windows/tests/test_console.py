@@ -35,7 +35,7 @@ class KeyWait(unittest.TestCase):
         # platform's. The probe reads the console first in the key wait, so wine's console has
         # the terminal only once the wait has begun.
         for name, end in [("ctrl-c typed", lambda s: s.type(b"\x03")),
-                          ("SIGINT", lambda s: (s.wait_for_wine_console(),
+                          ("SIGINT", lambda s: (s.wait_for_own_console(),
                                                 s.signal(signal.SIGINT)))]:
             with self.subTest(by=name), fresh_folder() as folder:
                 with TerminalSession(PROBE, folder) as session:
