@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <numeric>
 #include <type_traits>
+#include <unordered_map>
 
 namespace platform {
 namespace {
+
+enum { SIZE = 10, BIG = 4000 };
+enum wide_enumeration : long { HUGE_COUNT = 100000L };
+enum class colour { red = 1 };
 
 struct product_case {
     int a, b, product;
@@ -57,6 +66,9 @@ TEST(Int16, WithAWiderTypeTheInt16ConvertsFirst) {
     static_assert(std::is_same_v<decltype(a * 2UL), unsigned long>);
     static_assert(std::is_same_v<decltype(a * 2.0), double>);
     static_assert(std::is_same_v<decltype(a / 2.0f), float>);
+    static_assert(std::is_same_v<decltype(a * BIG), int16>, "an enumerator is an int");
+    static_assert(std::is_same_v<decltype(a * HUGE_COUNT), long>, "one of a long's width is wider");
+    static_assert(!std::is_convertible_v<colour, int16>, "an enum class converts to nothing");
     EXPECT_EQ(static_cast<long>(a) * b, 40000L);
     EXPECT_EQ(1L * a * b, 40000L);
     EXPECT_EQ(a * b, -25536) << "two int16s stay 16 bits";
@@ -87,6 +99,9 @@ TEST(Int16, EveryOperatorWrapsToSixteenBits) {
         {">> copies the sign", int16(-32768) >> 15, -1},
         {">>", int16(0x100) >> 4, 0x10},
         {"an int on the left", 40000 / int16(2), -12768},
+        {"an enumerator converts", SIZE, 10},
+        {"an enumerator is an int: 9 * 4000 wraps", int16(9) * BIG, -29536},
+        {"an enumerator on the left", BIG * int16(9), -29536},
     };
     for (const operation_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,6 +120,9 @@ TEST(Int16, EveryOperatorWrapsToSixteenBits) {
     x ^= 0x0f;
     x >>= 1;
     EXPECT_EQ(x, 0x7f);
+    x += SIZE;
+    x *= BIG;
+    EXPECT_EQ(x, int16(137 * 4000));
 }
 
 TEST(Int16, WiderIntegersConvertModulo65536) {
@@ -223,5 +241,130 @@ TEST(Int16, ACompoundAssignmentComputesInTheOtherTypeThenConvertsBack) {
                   "the integer-only operators take no floating point, as for a 16-bit int");
 }
 
+// numeric_limits, as for a 16-bit short, with int16 values.
+static_assert(std::numeric_limits<int16>::is_specialized && std::numeric_limits<int16>::is_signed &&
+              std::numeric_limits<int16>::is_integer && std::numeric_limits<int16>::is_exact);
+static_assert(std::numeric_limits<int16>::max() == 32767 &&
+              std::numeric_limits<int16>::min() == -32768 &&
+              std::numeric_limits<int16>::lowest() == -32768);
+static_assert(std::is_same_v<decltype(std::numeric_limits<int16>::max()), int16>);
+static_assert(std::numeric_limits<int16>::digits == 15 &&
+              std::numeric_limits<int16>::digits10 == 4 && std::numeric_limits<int16>::radix == 2);
+static_assert(!std::numeric_limits<int16>::has_infinity &&
+              std::numeric_limits<int16>::round_style == std::round_toward_zero);
+static_assert(std::numeric_limits<int16>::is_modulo, "every operation wraps");
+static_assert(std::numeric_limits<const int16>::max() == 32767);
+
+TEST(Int16, TheLimitsAreAShortsAndWrapOnPassingThem) {
+    int16 n = std::numeric_limits<int16>::max();
+    ++n;
+    EXPECT_EQ(n, std::numeric_limits<int16>::min());
+}
+
+// Every <cmath> function of an int16 gives what it gives for the same short, in the same type.
+template <class Function>
+void expect_as_for_a_short(const char* what, Function function) {
+    for (const int value : {-32768, -3, -1, 0, 1, 2, 9, 32767}) {
+        const auto of_int16 = function(int16(value));
+        const auto of_short = function(static_cast<short>(value));
+        static_assert(std::is_same_v<decltype(of_int16), decltype(of_short)>);
+        if constexpr (std::is_floating_point_v<decltype(of_short)>) {
+            const bool both_not_a_number = std::isnan(of_int16) && std::isnan(of_short);
+            EXPECT_TRUE(of_int16 == of_short || both_not_a_number) << what << ' ' << value;
+        } else {
+            EXPECT_EQ(of_int16, of_short) << what << ' ' << value;
+        }
+    }
+}
+
+TEST(Int16, CmathTakesAnInt16AsADoubleAsForAShort) {
+    // clang-format off
+    expect_as_for_a_short("sqrt", [](auto x) { return std::sqrt(x); });
+    expect_as_for_a_short("fabs", [](auto x) { return std::fabs(x); });
+    expect_as_for_a_short("log", [](auto x) { return std::log(x); });
+    expect_as_for_a_short("log10", [](auto x) { return std::log10(x); });
+    expect_as_for_a_short("exp", [](auto x) { return std::exp(x); });
+    expect_as_for_a_short("sin", [](auto x) { return std::sin(x); });
+    expect_as_for_a_short("atan", [](auto x) { return std::atan(x); });
+    expect_as_for_a_short("cbrt", [](auto x) { return std::cbrt(x); });
+    expect_as_for_a_short("floor", [](auto x) { return std::floor(x); });
+    expect_as_for_a_short("lround", [](auto x) { return std::lround(x); });
+    expect_as_for_a_short("ilogb", [](auto x) { return std::ilogb(x); });
+    expect_as_for_a_short("pow", [](auto x) { return std::pow(x, 2); });
+    expect_as_for_a_short("pow, a double base", [](auto x) { return std::pow(1.5, x); });
+    expect_as_for_a_short("pow, a float exponent", [](auto x) { return std::pow(x, 0.5f); });
+    expect_as_for_a_short("pow, a long double", [](auto x) { return std::pow(x, 0.5L); });
+    expect_as_for_a_short("hypot", [](auto x) { return std::hypot(x, x); });
+    expect_as_for_a_short("atan2", [](auto x) { return std::atan2(x, 3); });
+    expect_as_for_a_short("fmod", [](auto x) { return std::fmod(x, 7); });
+    expect_as_for_a_short("fmax", [](auto x) { return std::fmax(x, 2.5); });
+    expect_as_for_a_short("ldexp", [](auto x) { return std::ldexp(x, 3); });
+    expect_as_for_a_short("isnan", [](auto x) { return std::isnan(x); });
+    expect_as_for_a_short("isfinite", [](auto x) { return std::isfinite(x); });
+    expect_as_for_a_short("isnormal", [](auto x) { return std::isnormal(x); });
+    expect_as_for_a_short("signbit", [](auto x) { return std::signbit(x); });
+    // clang-format on
+    EXPECT_DOUBLE_EQ(std::pow(int16(2), int16(10)), 1024.0) << "two int16s";
+}
+
+TEST(Int16, GcdAndLcmAreInt16sBesideAnIntAndWrapAsAProductDoes) {
+    const struct {
+        int a, b, gcd, lcm;
+    } cases[] = {
+        {12, 18, 6, 36}, {-4, 6, 2, 12},      {0, 0, 0, 0},           {0, 7, 7, 0},
+        {7, 1, 1, 7},    {256, 255, 1, -256}, {-32768, 0, -32768, 0}, {-32768, 2, 2, -32768},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + ", " + std::to_string(c.b));
+        EXPECT_EQ(std::gcd(int16(c.a), int16(c.b)), c.gcd);
+        EXPECT_EQ(std::lcm(int16(c.a), int16(c.b)), c.lcm);
+        EXPECT_EQ(std::gcd(int16(c.a), c.b), c.gcd) << "with an int";
+    }
+    static_assert(std::is_same_v<decltype(std::gcd(int16(4), int16(6))), int16>);
+    static_assert(std::is_same_v<decltype(std::lcm(int16(4), 6)), int16>);
+    static_assert(std::is_same_v<decltype(std::lcm(int16(300), 400L)), long>);
+    EXPECT_EQ(std::lcm(int16(300), 400L), 1200L) << "a long's arithmetic does not wrap";
+    EXPECT_EQ(std::gcd(12L, int16(-18)), 6L);
+}
+
+TEST(Int16, MinMaxAndAbsAsForAShort) {
+    const int16 a = -7;
+    const int16 b = 3;
+    EXPECT_EQ(std::min(a, b), -7);
+    EXPECT_EQ(std::max(a, b), 3);
+    EXPECT_EQ(std::max({a, b, int16(5)}), 5);
+    EXPECT_EQ(std::abs(a), 7);
+    static_assert(std::is_same_v<decltype(std::max(a, b)), const int16&>);
+    static_assert(std::is_same_v<decltype(std::abs(a)), int>, "as std::abs of a short is");
+}
+
+TEST(Int16, HashesAsTheSameShortAndKeysAnUnorderedMap) {
+    for (const int value : {-32768, -1, 0, 1, 32767}) {
+        EXPECT_EQ(std::hash<int16>{}(int16(value)), std::hash<short>{}(static_cast<short>(value)));
+    }
+    std::unordered_map<int16, int> counts;
+    ++counts[int16(-1)];
+    ++counts[int16(65535)];  // the same int16
+    ++counts[int16(7)];
+    EXPECT_EQ(counts.size(), 2u);
+    EXPECT_EQ(counts[int16(-1)], 2);
+}
+
 }  // namespace
 }  // namespace platform
+
+// Unqualified, as a learner's program calls them beside both using lines.
+namespace unqualified {
+using namespace std;
+using namespace platform;
+
+TEST(Int16, CmathGcdAndLimitsUnqualifiedBesideBothUsingLines) {
+    const int16 n = 9;
+    EXPECT_EQ(sqrt(n), 3.0);
+    EXPECT_EQ(pow(n, 2), 81.0);
+    EXPECT_EQ(fabs(int16(-2)), 2.0);
+    EXPECT_EQ(gcd(n, int16(6)), 3);
+    EXPECT_EQ(numeric_limits<int16>::max(), 32767);
+    EXPECT_EQ(sqrt(2.25), 1.5) << "the double forms stay the standard ones";
+}
+}  // namespace unqualified

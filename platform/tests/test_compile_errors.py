@@ -50,18 +50,23 @@ MISTAKES = [
 ]
 
 
-def first_error(statement):
-    """Compiles the program with statement; returns the compiler's status and the first line
-    that reports an error."""
+def errors_of(statement, standard="c++20"):
+    """Compiles the program with statement; returns the compiler's status and the lines that
+    report an error."""
     with tempfile.TemporaryDirectory() as folder:
         source = os.path.join(folder, "mistake.cpp")
         with open(source, "w") as file:
             file.write(PROGRAM % statement)
         result = subprocess.run(
-            [COMPILER, "-std=c++20", "-fsyntax-only", "-I", INCLUDE, *FLAGS, source],
+            [COMPILER, "-std=" + standard, "-fsyntax-only", "-I", INCLUDE, *FLAGS, source],
             capture_output=True, text=True)
-    errors = [line for line in result.stderr.splitlines() if "error" in line]
-    return result.returncode, errors[0] if errors else ""
+    return result.returncode, [line for line in result.stderr.splitlines() if "error" in line]
+
+
+def first_error(statement):
+    """The compiler's status and the first line that reports an error."""
+    status, errors = errors_of(statement)
+    return status, errors[0] if errors else ""
 
 
 class Mistakes(unittest.TestCase):
@@ -69,6 +74,15 @@ class Mistakes(unittest.TestCase):
         status, error = first_error(
             "cout << platform::hex << platform::setw(4) << 255 << platform::endl; cin >> x;")
         self.assertEqual((status, error), (0, ""))
+
+    def test_a_build_without_cxx20_stops_at_one_line_that_says_so(self):
+        for standard in ["c++17", "c++14"]:
+            with self.subTest(standard):
+                status, lines = errors_of("cout << 1;", standard)
+                errors = [line for line in lines if "error:" in line]  # not the source shown
+                self.assertNotEqual(status, 0)
+                self.assertIn("needs C++20: compile with -std=c++20", errors[0])
+                self.assertLessEqual(len(errors), 2, "the sentence, and the line that stops")
 
     def test_each_mistake_stops_the_build_with_a_first_error_that_says_what_to_use(self):
         for statement, said in MISTAKES:

@@ -8,26 +8,43 @@
 // ints were. With a wider type (unsigned, long, long long, their unsigned forms, a floating
 // type) the int16 converts to that type first, as a 16-bit int did in the usual arithmetic
 // conversions: (long)a * b and 1L * a * b are long products. A floating-point value converts
-// back as it did to a 16-bit int, cut toward zero.
+// back as it did to a 16-bit int, cut toward zero. An enumerator of an unscoped enumeration is an
+// int constant, as it was to a classic compiler: int16 x = SIZE compiles, and int16(9) * BIG stays
+// 16 bits.
 #pragma once
+
+// The platform's streams start here, so a build in an older C++ stops at this one line, where the
+// first error would otherwise be a screenful about concepts.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 202002L
+#error "The console platform needs C++20: compile with -std=c++20 (in CMake, cxx_std_20)."
+#include <the build stops here: see the error above>
+#endif
 
 #include <concepts>
 #include <cstdint>
+#include <type_traits>
 
 namespace platform {
 
 class int16;
 
 namespace detail {
-// The types no wider than the classic 16-bit int: an int16 meets them in 16 bits.
+// An unscoped enumeration converts to an integer by itself; a scoped one (enum class) does not.
+template <class T>
+concept unscoped_enum = std::is_enum_v<T> && std::is_convertible_v<T, int>;
+
+// The types no wider than the classic 16-bit int: an int16 meets them in 16 bits. An enumerator
+// counts as the int it promotes to, unless its values need a wider type.
 template <class T>
 concept narrow_operand = std::same_as<T, int16> || std::same_as<T, int> || std::same_as<T, short> ||
     std::same_as<T, unsigned short> || std::same_as<T, char> || std::same_as<T, signed char> ||
-    std::same_as<T, unsigned char> || std::same_as<T, bool>;
+    std::same_as<T, unsigned char> || std::same_as<T, bool> ||
+    (unscoped_enum<T>&& std::same_as<decltype(+T{}), int>);
 
-// What a compound assignment to an int16 takes: any integer, and for + - * / floating point.
+// What a compound assignment to an int16 takes: any integer or enumerator, and for + - * /
+// floating point.
 template <class T>
-concept integer_operand = std::integral<T> || std::same_as<T, int16>;
+concept integer_operand = std::integral<T> || std::same_as<T, int16> || unscoped_enum<T>;
 template <class T>
 concept arithmetic_operand = integer_operand<T> || std::floating_point<T>;
 
@@ -44,6 +61,8 @@ public:
     // Any integer converts, keeping its low 16 bits, just as an assignment to a 16-bit int did.
     template <std::integral T>
     constexpr int16(T value) noexcept : value_(static_cast<std::int16_t>(value)) {}
+    template <detail::unscoped_enum E>
+    constexpr int16(E value) noexcept : value_(static_cast<std::int16_t>(value)) {}
 
     // A floating-point value converts as it did to a 16-bit int: cut toward zero, then its low
     // 16 bits kept (40000.0 is -25536), so int16 n = 2.9 is 2 and v = v * 1.5 compiles. A value
@@ -176,3 +195,5 @@ private:
 };
 
 }  // namespace platform
+
+#include "platform/int16_standard.h"
