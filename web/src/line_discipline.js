@@ -2,10 +2,15 @@
 // canonical mode is: typed characters are echoed and collected into a line, which Backspace
 // and Ctrl-U edit, and which Enter hands to the program; Ctrl-D ends the input at the start of
 // a line and hands over what was typed elsewhere. For the key wait it takes one key, unechoed.
-// There are no signals: Ctrl-C, Ctrl-Z and Ctrl-\ are characters like any other.
+// There are no signals: Ctrl-C, Ctrl-Z and Ctrl-\ are characters like any other. As a
+// terminal's, a line holds at most 4095 bytes: what is typed or pasted beyond them is dropped,
+// and the bell rings. The program's output goes out with its control sequences' counts bounded
+// (bounded_output.js).
 //
 // The program sees it as write(bytes), read(capacity) and takeKey(); the last two answer with
 // promises, on which the program is suspended.
+
+import { BoundedOutput } from './bounded_output.js';
 
 const ENTER = 0x0d;
 const LINE_FEED = 0x0a;
@@ -16,11 +21,18 @@ const END_OF_INPUT = 0x04; // Ctrl-D
 const TAB = 0x09;
 const ESCAPE = 0x1b;
 const TAB_WIDTH = 8;
+const BELL = '\x07';
+const LINE_LIMIT = 4095; // bytes of a line, its line feed apart
 
 // A Ctrl-D at the start of a line: the read that meets it returns nothing.
 const END = Symbol('end of input');
 
 const encoder = new TextEncoder();
+
+// How many bytes UTF-8 takes for the character with this code.
+function utf8Length(code) {
+  return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+}
 
 function isControl(code) {
   return code < 0x20 || code === DELETE;
@@ -53,9 +65,10 @@ function keyLength(bytes) {
 }
 
 // Where the cursor stands after text: the column, for the width of an echoed tab.
-function columnAfter(column, bytes, width) {
+function columnAfter(column, text, width) {
   let escape = false;
-  for (const byte of bytes) {
+  for (let i = 0; i < text.length; i += 1) {
+    const byte = text.charCodeAt(i);
     if (escape) {
       // A control sequence ends at its final byte; cursor home (ESC [ H) is column 0.
       if (byte >= 0x40 && byte <= 0x7e && byte !== 0x5b) {
@@ -72,7 +85,8 @@ function columnAfter(column, bytes, width) {
       column = Math.max(0, column - 1);
     } else if (byte === TAB) {
       column = Math.min(width - 1, (Math.floor(column / TAB_WIDTH) + 1) * TAB_WIDTH);
-    } else if (byte >= 0x20 && (byte & 0xc0) !== 0x80) {
+    } else if (byte >= 0x20 && (byte < 0xdc00 || byte > 0xdfff)) {
+      // one column for a character, not two for one written as a surrogate pair
       column = column + 1 >= width ? 0 : column + 1;
     }
   }
@@ -80,10 +94,14 @@ function columnAfter(column, bytes, width) {
 }
 
 export class LineDiscipline {
-  // terminal: what the page shows, with write(text or bytes), onData(listener) and cols.
+  // terminal: what the page shows, with write(text or bytes), onData(listener), cols and rows.
   constructor(terminal) {
     this.terminal = terminal;
+    this.output = new BoundedOutput(terminal.cols * terminal.rows);
     this.line = []; // the characters being edited: { bytes, width }
+    this.lineBytes = 0;
+    this.echoed = ''; // the echo of what the terminal sent, shown at once
+    this.dropped = false; // whether some of it did not fit in the line
     this.ready = []; // what Enter or Ctrl-D handed over and no read has taken yet
     this.column = 0;
     this.waitingRead = null; // { capacity, resolve }
@@ -98,19 +116,7 @@ export class LineDiscipline {
 
   // The program's output: each line feed goes out as carriage return and line feed.
   write(bytes) {
-    let feeds = 0;
-    for (const byte of bytes) {
-      feeds += byte === LINE_FEED ? 1 : 0;
-    }
-    const shown = new Uint8Array(bytes.length + feeds);
-    let next = 0;
-    for (const byte of bytes) {
-      if (byte === LINE_FEED) {
-        shown[next++] = ENTER;
-      }
-      shown[next++] = byte;
-    }
-    this.show(shown);
+    this.show(this.output.filter(bytes).replace(/\n/g, '\r\n'));
   }
 
   // The next line typed (at most capacity bytes of it), or nothing at the end of input.
@@ -134,8 +140,13 @@ export class LineDiscipline {
 
   show(output) {
     this.terminal.write(output);
-    const bytes = typeof output === 'string' ? encoder.encode(output) : output;
-    this.column = columnAfter(this.column, bytes, this.terminal.cols);
+    this.column = columnAfter(this.column, output, this.terminal.cols);
+  }
+
+  // Echoes text once all that the terminal sent is edited: one write for a whole paste.
+  echo(text) {
+    this.echoed += text;
+    this.column = columnAfter(this.column, text, this.terminal.cols);
   }
 
   receive(data) {
@@ -150,14 +161,26 @@ export class LineDiscipline {
     for (const character of data) {
       this.edit(character);
     }
+    this.dropped = false;
+    if (this.echoed !== '') {
+      this.terminal.write(this.echoed);
+      this.echoed = '';
+    }
   }
 
   // What came with the key (the rest of a paste) arrived while the terminal was out of its line
   // mode: it is neither echoed nor edited, only typed ahead, a line at a time, with Enter as a
-  // line feed.
+  // line feed, and at most as long as an edited line.
   keepUnedited(rest) {
     for (const line of rest.replace(/\r/g, '\n').match(/[^\n]*\n|[^\n]+$/g) ?? []) {
-      this.ready.push(encoder.encode(line));
+      const bytes = encoder.encode(line);
+      const ending = line.endsWith('\n') ? 1 : 0;
+      if (bytes.length - ending > LINE_LIMIT) {
+        bytes.copyWithin(LINE_LIMIT, bytes.length - ending);
+        this.ready.push(bytes.subarray(0, LINE_LIMIT + ending));
+      } else {
+        this.ready.push(bytes);
+      }
     }
     this.handOver();
   }
@@ -165,7 +188,7 @@ export class LineDiscipline {
   edit(character) {
     const code = character.codePointAt(0);
     if (code === ENTER || code === LINE_FEED) {
-      this.show('\r\n');
+      this.echo('\r\n');
       this.commit([LINE_FEED]);
     } else if (code === DELETE || code === BACKSPACE) {
       this.erase(1);
@@ -179,28 +202,37 @@ export class LineDiscipline {
   }
 
   append(character, code) {
+    if (this.lineBytes + utf8Length(code) > LINE_LIMIT) {
+      if (!this.dropped) {
+        this.echoed += BELL; // once for all that this paste or key brought and did not fit
+        this.dropped = true;
+      }
+      return;
+    }
     const bytes = encoder.encode(character);
+    this.lineBytes += bytes.length;
     // A terminal counts a column for each character it echoes (one outside the Basic
     // Multilingual Plane too, which is two UTF-16 units here), and erases as many.
     let echo = character;
     let width = 1;
     if (code === TAB) {
-      width = columnAfter(this.column, [TAB], this.terminal.cols) - this.column;
+      width = columnAfter(this.column, '\t', this.terminal.cols) - this.column;
       echo = ' '.repeat(width);
     } else if (isControl(code)) {
       echo = '^' + String.fromCharCode(code ^ 0x40); // Ctrl-C shows as ^C, Escape as ^[
       width = 2;
     }
     this.line.push({ bytes, width });
-    this.show(echo);
+    this.echo(echo);
   }
 
   erase(characters) {
     let echo = '';
-    for (const { width } of this.line.splice(this.line.length - characters)) {
+    for (const { bytes, width } of this.line.splice(this.line.length - characters)) {
       echo += '\b \b'.repeat(width);
+      this.lineBytes -= bytes.length;
     }
-    this.show(echo);
+    this.echo(echo);
   }
 
   // Hands the line over with its ending: a line feed after Enter, nothing after Ctrl-D, which
@@ -208,6 +240,7 @@ export class LineDiscipline {
   commit(ending) {
     const bytes = this.line.flatMap((character) => [...character.bytes]).concat(ending);
     this.line = [];
+    this.lineBytes = 0;
     this.ready.push(bytes.length > 0 ? Uint8Array.from(bytes) : END);
     this.handOver();
   }
@@ -245,7 +278,9 @@ export class LineDiscipline {
       const bytes = Uint8Array.from(this.line.flatMap((character) => [...character.bytes]));
       let length = keyLength(bytes);
       while (length > 0) {
-        length -= this.line.shift().bytes.length;
+        const taken = this.line.shift().bytes.length;
+        length -= taken;
+        this.lineBytes -= taken;
       }
       return true;
     }

@@ -10,6 +10,7 @@ import { LineDiscipline } from '../src/line_discipline.js';
 function recordingTerminal() {
   const terminal = {
     cols: 80,
+    rows: 24,
     shown: '',
     listener: null,
     write(output) {
@@ -98,6 +99,40 @@ const lineCases = [
   },
 ];
 
+// A line holds 4095 bytes, its line end apart; what does not fit is dropped, and the bell
+// rings once for each paste or key that brought some.
+const full = 'a'.repeat(4095);
+const limitCases = [
+  {
+    name: 'a long paste keeps the first 4095 bytes of each line, ringing once',
+    typed: [`${full}${'b'.repeat(5000)}\rc\r`],
+    reads: [`${full}\n`, 'c\n'],
+    shown: `${full}\x07\r\nc\r\n`,
+  },
+  {
+    name: 'a key typed into a full line rings each time',
+    typed: [full, 'b', 'c\x04'],
+    reads: [full],
+    shown: `${full}\x07\x07`,
+  },
+  {
+    name: 'an erase makes room again',
+    typed: [full, 'b', '\x7f', 'c\r'],
+    reads: [`${full.slice(1)}c\n`],
+    shown: `${full}\x07\b \bc\r\n`,
+  },
+  {
+    name: 'a character that does not fit whole is dropped whole; a shorter one still fits',
+    typed: [`${full.slice(1)}éb\r`],
+    reads: [`${full.slice(1)}b\n`],
+    shown: `${full.slice(1)}\x07b\r\n`,
+  },
+];
+
+for (const { name, typed, reads, shown, capacity = 8192 } of limitCases) {
+  lineCases.push({ name, typed, reads, shown, capacity });
+}
+
 for (const { name, typed, reads, shown, capacity } of lineCases) {
   test(name, async () => {
     const terminal = recordingTerminal();
@@ -169,6 +204,16 @@ test('the key wait takes the first of several pasted characters; the rest is typ
   await taken;
   assert.deepEqual(await readAll(discipline, 2), ['yz\x7f\n', '2\n']);
   assert.equal(terminal.shown, '');
+});
+
+test('the rest of a paste at the key wait is typed ahead, lines cut to 4095 bytes', async () => {
+  const terminal = recordingTerminal();
+  const discipline = new LineDiscipline(terminal);
+  const taken = discipline.takeKey();
+  terminal.type(`x${'y'.repeat(5000)}\n${'z'.repeat(4096)}`);
+  await taken;
+  const lines = [`${'y'.repeat(4095)}\n`, 'z'.repeat(4095)];
+  assert.deepEqual(await readAll(discipline, 2, 8192), lines);
 });
 
 const typedAheadCases = [

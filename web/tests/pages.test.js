@@ -429,6 +429,44 @@ if (program === 'fileecho') {
   });
 }
 
+if (program === 'fileecho') {
+  // Stored bytes that ask the terminal to repeat a character 2147483647 times: the terminal
+  // repeats it as often as its screen has cells, so that this run and every later one end.
+  test("fileecho: a stored repeat sequence repeats the character one screen's worth", async () => {
+    const { page, errors } = await open();
+    const screenful = Array(24).fill('x'.repeat(80));
+    await runSession(page, {
+      prompt: 'Enter a string',
+      typed: ['x', press('Escape'), '[2147483647b', enter],
+      shows: rows('Enter a string', 'x^[[2147483647b', ...screenful, 'x'),
+    });
+    await page.click('#run-again');
+    await runSession(page, { typed: [ctrlD], shows: rows('Enter a string', ...screenful, 'x') });
+    assert.deepEqual(errors, []);
+  });
+}
+
+if (program === 'cityread') {
+  // A line holds 4095 bytes, as at a terminal: the rest of the paste is dropped with one bell,
+  // and neither the page's heap nor its time to answer grows with the paste.
+  test('cityread: a paste of a megabyte keeps a line of 4095 bytes', async () => {
+    const { page, errors } = await open();
+    await expectScreen(page, 'Enter city name : ');
+    await page.evaluate(() => {
+      window.bells = 0;
+      window.consoleDemo.terminal.onBell(() => (window.bells += 1));
+    });
+    await type(page, [{ paste: 'a'.repeat(1 << 20) }]);
+    const { JSHeapUsedSize: heap } = await page.metrics();
+    assert.ok(heap < 32 * 1024 * 1024, `the page's heap holds ${heap} bytes after the paste`);
+    await type(page, [enter]);
+    const echo = [...Array(51).fill('a'.repeat(80)), 'a'.repeat(15)];
+    await runSession(page, { shows: cityreadScreen(echo, 'aaaa', 'aaaa', [], 'aaaa') });
+    assert.equal(await page.evaluate(() => window.bells), 1);
+    assert.deepEqual(errors, []);
+  });
+}
+
 // In the order of the index, which is the README's.
 const listings = {
   scalevec: ['main.cpp', 'vector.h'],

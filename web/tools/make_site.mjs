@@ -18,6 +18,7 @@ const shared = {
   'xterm.mjs': require.resolve('@xterm/xterm/lib/xterm.mjs'),
   'xterm.css': require.resolve('@xterm/xterm/css/xterm.css'),
   'highlight.css': require.resolve('highlight.js/styles/github.css'),
+  'bounded_output.js': join(here, '../src/bounded_output.js'),
   'line_discipline.js': join(here, '../src/line_discipline.js'),
   'page.js': join(here, '../src/page.js'),
   'storage.js': join(here, '../src/storage.js'),
