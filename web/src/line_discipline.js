@@ -221,6 +221,11 @@ export class LineDiscipline {
     } else if (isControl(code)) {
       echo = '^' + String.fromCharCode(code ^ 0x40); // Ctrl-C shows as ^C, Escape as ^[
       width = 2;
+    } else if (code >= 0x80 && code <= 0x9f) {
+      // The terminal would take an 8-bit control as the start of a sequence: it shows as
+      // Escape and the character it stands for, U+009B as ^[[.
+      echo = '^[' + String.fromCharCode(code - 0x40);
+      width = 3;
     }
     this.line.push({ bytes, width });
     this.echo(echo);

@@ -62,6 +62,12 @@ const lineCases = [
     typed: ['\x03', '\x7f', '\x1b[A\r'], reads: ['\x1b[A\n'], shown: '^C\b \b\b \b^[[A\r\n',
   },
   {
+    name: 'an 8-bit control shows as Escape and its character, and erases whole',
+    typed: ['\u009b2b', '\x7f\x7f\x7f', '\u0090\r'],
+    reads: ['\u0090\n'],
+    shown: '^[[2b' + '\b \b'.repeat(5) + '^[P\r\n',
+  },
+  {
     name: 'Ctrl-U erases the whole line',
     typed: ['abc', '\x15', 'd\r'], reads: ['d\n'], shown: 'abc\b \b\b \b\b \bd\r\n',
   },
