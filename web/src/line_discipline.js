@@ -209,7 +209,7 @@ export class LineDiscipline {
       }
       return;
     }
-    const bytes = encoder.encode(character);
+    const bytes = code < 0x80 ? [code] : encoder.encode(character);
     this.lineBytes += bytes.length;
     // A terminal counts a column for each character it echoes (one outside the Basic
     // Multilingual Plane too, which is two UTF-16 units here), and erases as many.
@@ -240,13 +240,25 @@ export class LineDiscipline {
     this.echo(echo);
   }
 
+  // The bytes of the line being edited, followed by ending.
+  lineAsBytes(ending) {
+    const bytes = new Uint8Array(this.lineBytes + ending.length);
+    let next = 0;
+    for (const character of this.line) {
+      bytes.set(character.bytes, next);
+      next += character.bytes.length;
+    }
+    bytes.set(ending, next);
+    return bytes;
+  }
+
   // Hands the line over with its ending: a line feed after Enter, nothing after Ctrl-D, which
   // at the start of a line is the end of the input.
   commit(ending) {
-    const bytes = this.line.flatMap((character) => [...character.bytes]).concat(ending);
+    const bytes = this.lineAsBytes(ending);
     this.line = [];
     this.lineBytes = 0;
-    this.ready.push(bytes.length > 0 ? Uint8Array.from(bytes) : END);
+    this.ready.push(bytes.length > 0 ? bytes : END);
     this.handOver();
   }
 
@@ -280,7 +292,7 @@ export class LineDiscipline {
       return true;
     }
     if (this.line.length > 0) {
-      const bytes = Uint8Array.from(this.line.flatMap((character) => [...character.bytes]));
+      const bytes = this.lineAsBytes([]);
       let length = keyLength(bytes);
       while (length > 0) {
         const taken = this.line.shift().bytes.length;
