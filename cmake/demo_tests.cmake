@@ -29,6 +29,18 @@ function(demo_test_tools_missing names_variable packages_variable)
     set(${packages_variable} "${packages}" PARENT_SCOPE)
 endfunction()
 
+# demo_shell_words(<variable> <word>...): the words as one command line, each quoted as a shell
+# quotes it, so that a path with spaces stays one word where the tests split the line (shlex).
+function(demo_shell_words variable)
+    set(words "")
+    foreach(word IN LISTS ARGN)
+        string(REPLACE "'" "'\\''" word "${word}")
+        list(APPEND words "'${word}'")
+    endforeach()
+    list(JOIN words " " line)
+    set(${variable} "${line}" PARENT_SCOPE)
+endfunction()
+
 # Every test carries a label: a program's tests the program's name, so that `ctest -L <program>`
 # runs them all; the platform's own tests the label platform; the install check install.
 #

@@ -18,7 +18,11 @@ WINELOADER=${WINELOADER:-/usr/lib/wine/wine64}
 WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver}
 # No dialogs and no desktop integration: a crash is reported on standard error.
 : "${WINEDLLOVERRIDES:=mscoree,mshtml,winemenubuilder.exe=}"
-export WINEPREFIX WINEDEBUG WINELOADER WINESERVER WINEDLLOVERRIDES
+# The wine server makes its folder in TMPDIR (wine-XXXXXX) and leaves it there: inside the
+# prefix, it goes with the build.
+TMPDIR=$WINEPREFIX/tmp
+mkdir -p "$TMPDIR"
+export WINEPREFIX WINEDEBUG WINELOADER WINESERVER WINEDLLOVERRIDES TMPDIR
 unset DISPLAY WAYLAND_DISPLAY
 
 # Wine's own processes that a new prefix starts (services, devices) would keep the caller's

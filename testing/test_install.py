@@ -1,26 +1,41 @@
 """cmake --install --strip puts every program, without debug sections, and its manual page under
 the prefix, also below DESTDIR, and every manual page renders without a warning; beside them
 the platform for a learner's own programs, on which such a program builds with nothing but
-find_package(console_platform) and runs. The programs and the platform are components of their
-own: programs and development.
+find_package(console_platform), or with the one pkg-config command of the platform's reference,
+and runs, the compiler's usual warnings on unless turned off as the reference says; every
+relative link of every installed document, and of the source tree's, leads to a file. The
+programs and the platform are components of their own: programs and development.
 
 Usage: test_install.py [-v] [--objdump=PATH] [--cmake-arg=ARGUMENT]... BUILD_FOLDER PROGRAM...
 (the arguments that configure a learner's project as this build was configured).
 """
 
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
 
 import demo_testing
+from markdown_links import broken_links, markdown_files
 
 BUILD = None
 PROGRAMS = []
 OBJDUMP = None
 CMAKE_ARGUMENTS = []
 OWN_PROGRAM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "own_program")
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# An int16 handed to printf's %d, which -Wall (-Wformat) warns of.
+PRINTF_OF_INT16 = """#include <cstdio>
+#include <platform/iostream.h>
+
+int main() {
+    std::printf("%d\\n", platform::int16(-7));
+    return 0;
+}
+"""
 
 
 def install(prefix, destdir=None, component=None):
@@ -93,6 +108,64 @@ class Install(unittest.TestCase):
             self.assertEqual((ran.stdout, ran.stderr, ran.returncode),
                              (demo_testing.text_out(b"Enter two integers: 30000 + 30000 = -5536\n"),
                               b"", 0))
+
+    def test_every_relative_link_of_every_document_leads_to_a_file(self):
+        with tempfile.TemporaryDirectory() as prefix:
+            install(prefix)
+            self.assertTrue(markdown_files(prefix))
+            self.assertEqual(broken_links(prefix), [])
+        self.assertEqual(broken_links(SOURCE), [])
+
+    def own_project(self, folder, source, lines_after=""):
+        with open(os.path.join(OWN_PROGRAM, "CMakeLists.txt")) as f:
+            listing = f.read()
+        with open(os.path.join(folder, "CMakeLists.txt"), "w") as f:
+            f.write(listing + lines_after)
+        with open(os.path.join(folder, "main.cpp"), "w") as f:
+            f.write(source)
+
+    def test_the_targets_warnings_are_on_unless_the_program_turns_them_off(self):
+        with tempfile.TemporaryDirectory() as prefix:
+            install(prefix, component="development")
+            for lines_after, warned in [("", True), (
+                    "set_target_properties(mine PROPERTIES CONSOLE_PLATFORM_WARNINGS OFF)\n",
+                    False)]:
+                with self.subTest(warnings=warned), tempfile.TemporaryDirectory() as folder:
+                    self.own_project(folder, PRINTF_OF_INT16, lines_after)
+                    build = os.path.join(folder, "build")
+                    subprocess.run(["cmake", "-S", folder, "-B", build,
+                                    f"-DCMAKE_PREFIX_PATH={prefix}", *CMAKE_ARGUMENTS],
+                                   check=True, capture_output=True)
+                    built = subprocess.run(["cmake", "--build", build], capture_output=True,
+                                           text=True)
+                    self.assertEqual(built.returncode, 0, built.stdout + built.stderr)
+                    self.assertEqual("-Wformat" in built.stdout + built.stderr, warned,
+                                     built.stdout)
+
+    @demo_testing.posix_only("the cross build's pkg-config run is the zip's test")
+    def test_the_references_one_command_builds_a_program_that_runs(self):
+        with open(os.path.join(SOURCE, "platform", "README.md"), encoding="utf-8") as f:
+            command = re.search(r"^c\+\+ -std=c\+\+20 main\.cpp .*-o main$", f.read(),
+                                re.MULTILINE).group(0)
+        with tempfile.TemporaryDirectory() as prefix, tempfile.TemporaryDirectory() as folder:
+            install(prefix, component="development")
+            (pc_file,) = [p for p in files_under(prefix) if p.endswith("console_platform.pc")]
+            env = dict(os.environ, PKG_CONFIG_PATH=os.path.join(prefix, os.path.dirname(pc_file)))
+            shutil.copy(os.path.join(OWN_PROGRAM, "main.cpp"), folder)
+            built = subprocess.run(command, shell=True, cwd=folder, env=env, capture_output=True,
+                                   text=True)
+            self.assertEqual((built.returncode, built.stderr), (0, ""))
+            ran = demo_testing.run(os.path.join(folder, "main"), b"30000 30000\n")
+            self.assertEqual(ran.stdout, b"Enter two integers: 30000 + 30000 = -5536\n")
+
+            self.own_project(folder, PRINTF_OF_INT16)
+            for extra, warned in [("", True), (" -Wno-all", False)]:
+                with self.subTest(flags=extra):
+                    checked = subprocess.run(command.replace(" -o main", extra + " -fsyntax-only"),
+                                             shell=True, cwd=folder, env=env,
+                                             capture_output=True, text=True)
+                    self.assertEqual(checked.returncode, 0, checked.stderr)
+                    self.assertEqual("-Wformat" in checked.stderr, warned, checked.stderr)
 
     def test_destdir_is_honoured(self):
         with tempfile.TemporaryDirectory() as destdir:

@@ -6,10 +6,13 @@ time zone of the build machine into their modes and zip times. Of a .deb, whose 
 are in order already, only the modes of the outer (ar) archive's three members are set.
 
 Usage: reproducible_archive.py ARCHIVE SOURCE_DATE_EPOCH
+       reproducible_archive.py --modes FOLDER   sets those modes on a folder's files before
+                                                 they are archived (the .deb's inner archives)
 """
 
 import gzip
 import io
+import os
 import stat
 import sys
 import tarfile
@@ -19,6 +22,15 @@ import zipfile
 
 def normal_mode(mode, is_folder):
     return 0o755 if is_folder or mode & 0o111 else 0o644
+
+
+def set_normal_modes(root):
+    for folder, folders, files in os.walk(root):
+        os.chmod(folder, normal_mode(0, True))
+        for name in files:
+            path = os.path.join(folder, name)
+            if not os.path.islink(path):
+                os.chmod(path, normal_mode(os.stat(path).st_mode, False))
 
 
 def rewrite_tarball(path, epoch):
@@ -71,6 +83,9 @@ def rewrite_deb(path):
 
 
 if __name__ == "__main__":
+    if sys.argv[1] == "--modes":
+        set_normal_modes(sys.argv[2])
+        sys.exit(0)
     archive_path, source_date_epoch = sys.argv[1], int(sys.argv[2])
     if archive_path.endswith(".deb"):
         rewrite_deb(archive_path)

@@ -11,7 +11,8 @@ set_tests_properties(packages.unpack PROPERTIES FIXTURES_SETUP packages LABELS p
 
 add_test(NAME packages.contents
          COMMAND ${Python3_EXECUTABLE} ${DEMO_TESTING_DIR}/test_packages.py -v
-                 ${DEMOS_PACKAGE_DIR} ${unpacked} ${deb_file} ${tarball_folder} ${zip_folder}
+                 ${DEMOS_PACKAGE_DIR} ${unpacked} ${deb_file} ${development_deb_file}
+                 ${tarball_folder} ${zip_folder} ${CMAKE_SOURCE_DIR}/platform/include/platform
                  ${programs})
 set_tests_properties(packages.contents PROPERTIES
     FIXTURES_REQUIRED packages LABELS package ENVIRONMENT "PYTHONPATH=${DEMO_TESTING_DIR}")
@@ -25,9 +26,28 @@ if(EXISTS ${wine_loader})
         FIXTURES_SETUP wine_packages TIMEOUT 120 LABELS package)
     set_tests_properties(packages.wine.stop PROPERTIES
         FIXTURES_CLEANUP wine_packages LABELS package)
-    list(JOIN wine_run " " launcher)
+    demo_shell_words(launcher ${wine_run})
 else()
     message(WARNING "No wine (${wine_loader}): the zip's programs are not tested")
+endif()
+
+# A learner's own program from each kind of package alone (test_learner_packages.py).
+function(learner_test kind)
+    add_test(NAME packages.learner.${kind}
+             COMMAND ${Python3_EXECUTABLE} ${DEMO_TESTING_DIR}/test_learner_packages.py -v
+                     ${kind} ${ARGN})
+    set_tests_properties(packages.learner.${kind} PROPERTIES
+        ENVIRONMENT "PYTHONPATH=${DEMO_TESTING_DIR}" FIXTURES_REQUIRED packages TIMEOUT 600
+        LABELS package)
+endfunction()
+learner_test(deb ${DEMOS_PACKAGE_DIR}/${deb_file} ${DEMOS_PACKAGE_DIR}/${development_deb_file})
+learner_test(tarball ${DEMOS_PACKAGE_DIR}/${tarball_folder}.tar.gz)
+if(DEFINED launcher)
+    learner_test(zip ${DEMOS_PACKAGE_DIR}/${zip_folder}.zip
+                 ${CMAKE_SOURCE_DIR}/cmake/mingw-w64.cmake)
+    set_tests_properties(packages.learner.zip PROPERTIES
+        ENVIRONMENT "PYTHONPATH=${DEMO_TESTING_DIR};DEMO_SYSTEM=windows;DEMO_LAUNCHER=${launcher}"
+        FIXTURES_REQUIRED "packages;wine_packages")
 endif()
 
 # package_test(<program> <test file> <package> <program's path> [<environment>...])

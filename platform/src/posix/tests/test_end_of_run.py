@@ -31,7 +31,10 @@ class DestructorOutput(unittest.TestCase):
 @unittest.skipUnless(os.environ.get("ZERO_WRITE"), "needs a preloadable library")
 class WriteThatTakesNothing(unittest.TestCase):
     def test_a_write_that_takes_nothing_is_a_full_device_not_an_endless_loop(self):
-        env = dict(os.environ, LD_PRELOAD=os.environ["ZERO_WRITE"],
+        # LD_PRELOAD splits its list at spaces as well as colons: the library is named, and
+        # found in its folder, whatever that folder's path holds.
+        folder, name = os.path.split(os.environ["ZERO_WRITE"])
+        env = dict(os.environ, LD_PRELOAD=name, LD_LIBRARY_PATH=folder,
                    ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
         result = run(PROGRAMS[0], env=env, timeout=5)
         name = os.path.basename(PROGRAMS[0]).encode()

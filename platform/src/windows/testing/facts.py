@@ -1,6 +1,7 @@
 """The facts of Windows for the end-to-end tests (testing/system_facts.py), which run only
 under wine (a launcher): as the programs show them there."""
 
+import os
 import re
 import signal
 
@@ -20,6 +21,16 @@ def wine_screen(raw):
     return text.replace(b"\r\r\n", b"\r\n")
 
 
+def _umask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
+
+
+# Wine's server creates a file with the umask of the test run that started it (the one this
+# process starts with), whatever umask a test sets for the program.
+_STARTING_UMASK = _umask()
+
 _LINK = "wine 8 shows a symbolic link as the file it points to, with no reparse point to refuse"
 
 
@@ -27,7 +38,8 @@ def facts(launcher):
     # Wine's words for the Windows error codes (ERROR_DISK_FULL, ERROR_INVALID_HANDLE, ...),
     # shorter than those of Windows itself, both from FormatMessage; a closed standard input is
     # a handle that wine cannot read. A created file's access list as wine turns it into Unix
-    # bits (an entry for the current user read as one for the owner and the group). Wine's
+    # bits (an entry for the current user read as one for the owner and the group), less the
+    # server's umask. Wine's
     # console on a terminal makes Ctrl-C a control event, ends the program on Ctrl-\ and drops
     # Ctrl-Z; it draws its own screen, whatever TERM says.
     return System(
@@ -35,7 +47,7 @@ def facts(launcher):
         reasons={"No space left on device": "Disk full", "Bad file descriptor": "Invalid handle",
                  "Permission denied": "Access denied"},
         case_reasons={"closed standard input": "Invalid function"},
-        created_file_bits=0o640,
+        created_file_bits=0o640 & ~_STARTING_UMASK,
         cannot_type={
             b"\x03": "wine's console turns Ctrl-C from a terminal into a control event, never "
                      "a key",

@@ -14,7 +14,7 @@ set(DEMO_RUNS_PROGRAMS ON)
 # Discovering the tests runs each test program; at test time, so that the build never needs
 # wine and the prefix is made by one program at a time.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
-list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " launcher)
+demo_shell_words(launcher ${CMAKE_CROSSCOMPILING_EMULATOR})
 list(APPEND DEMO_TEST_ENVIRONMENT "DEMO_LAUNCHER=${launcher}")
 set(DEMO_TEST_FIXTURES wine)
 # Two wine consoles on terminals at once now and then lose a typed key: one at a time.
