@@ -12,6 +12,7 @@ Usage: test_install.py [-v] [--objdump=PATH] [--cmake-arg=ARGUMENT]... BUILD_FOL
 
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -27,15 +28,29 @@ OBJDUMP = None
 CMAKE_ARGUMENTS = []
 OWN_PROGRAM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "own_program")
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-# An int16 handed to printf's %d, which -Wall (-Wformat) warns of.
-PRINTF_OF_INT16 = """#include <cstdio>
+# Two slips -Wall warns of: an unused variable, and an int16 handed to printf's %d (g++ says so
+# only with -Wall, clang++ always).
+WARNED = """#include <cstdio>
 #include <platform/iostream.h>
 
 int main() {
+    int unused = 0;
     std::printf("%d\\n", platform::int16(-7));
     return 0;
 }
 """
+
+
+def warned_of(output):
+    return "-Wunused-variable" in output, "-Wformat" in output
+
+
+def cmake_argument(name):
+    """The value of -D<name>=... among the arguments this build was configured with."""
+    for argument in CMAKE_ARGUMENTS:
+        if argument.startswith(f"-D{name}="):
+            return argument.split("=", 1)[1]
+    return ""
 
 
 def install(prefix, destdir=None, component=None):
@@ -124,6 +139,14 @@ class Install(unittest.TestCase):
         with open(os.path.join(folder, "main.cpp"), "w") as f:
             f.write(source)
 
+    def assert_warnings(self, output, on):
+        """On: both slips warned of. Off: the unused variable not (clang++ warns of the printf
+        whatever the flags)."""
+        if on:
+            self.assertEqual(warned_of(output), (True, True), output)
+        else:
+            self.assertFalse(warned_of(output)[0], output)
+
     def test_the_targets_warnings_are_on_unless_the_program_turns_them_off(self):
         with tempfile.TemporaryDirectory() as prefix:
             install(prefix, component="development")
@@ -131,7 +154,7 @@ class Install(unittest.TestCase):
                     "set_target_properties(mine PROPERTIES CONSOLE_PLATFORM_WARNINGS OFF)\n",
                     False)]:
                 with self.subTest(warnings=warned), tempfile.TemporaryDirectory() as folder:
-                    self.own_project(folder, PRINTF_OF_INT16, lines_after)
+                    self.own_project(folder, WARNED, lines_after)
                     build = os.path.join(folder, "build")
                     subprocess.run(["cmake", "-S", folder, "-B", build,
                                     f"-DCMAKE_PREFIX_PATH={prefix}", *CMAKE_ARGUMENTS],
@@ -139,14 +162,18 @@ class Install(unittest.TestCase):
                     built = subprocess.run(["cmake", "--build", build], capture_output=True,
                                            text=True)
                     self.assertEqual(built.returncode, 0, built.stdout + built.stderr)
-                    self.assertEqual("-Wformat" in built.stdout + built.stderr, warned,
-                                     built.stdout)
+                    self.assert_warnings(built.stdout + built.stderr, warned)
 
     @demo_testing.posix_only("the cross build's pkg-config run is the zip's test")
     def test_the_references_one_command_builds_a_program_that_runs(self):
         with open(os.path.join(SOURCE, "platform", "README.md"), encoding="utf-8") as f:
             command = re.search(r"^c\+\+ -std=c\+\+20 main\.cpp .*-o main$", f.read(),
                                 re.MULTILINE).group(0)
+        # With this build's compiler and flags (clang++ with libc++, say) in place of c++.
+        command = command.replace("c++", " ".join(shlex.quote(word) for word in [
+            cmake_argument("CMAKE_CXX_COMPILER") or "c++",
+            *shlex.split(cmake_argument("CMAKE_CXX_FLAGS"))]), 1)
+        command += " " + cmake_argument("CMAKE_EXE_LINKER_FLAGS")
         with tempfile.TemporaryDirectory() as prefix, tempfile.TemporaryDirectory() as folder:
             install(prefix, component="development")
             (pc_file,) = [p for p in files_under(prefix) if p.endswith("console_platform.pc")]
@@ -158,14 +185,14 @@ class Install(unittest.TestCase):
             ran = demo_testing.run(os.path.join(folder, "main"), b"30000 30000\n")
             self.assertEqual(ran.stdout, b"Enter two integers: 30000 + 30000 = -5536\n")
 
-            self.own_project(folder, PRINTF_OF_INT16)
+            self.own_project(folder, WARNED)
             for extra, warned in [("", True), (" -Wno-all", False)]:
                 with self.subTest(flags=extra):
-                    checked = subprocess.run(command.replace(" -o main", extra + " -fsyntax-only"),
-                                             shell=True, cwd=folder, env=env,
+                    syntax_only = command.replace(" -o main", extra + " -fsyntax-only -o main")
+                    checked = subprocess.run(syntax_only, shell=True, cwd=folder, env=env,
                                              capture_output=True, text=True)
                     self.assertEqual(checked.returncode, 0, checked.stderr)
-                    self.assertEqual("-Wformat" in checked.stderr, warned, checked.stderr)
+                    self.assert_warnings(checked.stderr, warned)
 
     def test_destdir_is_honoured(self):
         with tempfile.TemporaryDirectory() as destdir:
