@@ -10,10 +10,6 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
                                       ${CMAKE_BINARY_DIR}/wine)
 endif()
 set(DEMO_RUNS_PROGRAMS ON)
-
-# Discovering the tests runs each test program; at test time, so that the build never needs
-# wine and the prefix is made by one program at a time.
-set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 demo_shell_words(launcher ${CMAKE_CROSSCOMPILING_EMULATOR})
 list(APPEND DEMO_TEST_ENVIRONMENT "DEMO_LAUNCHER=${launcher}")
 set(DEMO_TEST_FIXTURES wine)
