@@ -1,14 +1,13 @@
 """scalevec on a real pseudo-terminal: the cleared screen, the prompt, the report and the key
-wait, and the terminal's settings after every way of ending."""
+wait that ends the run, and the terminal's settings afterwards. The key wait's own rules (every
+kind of key, every signal that ends or stops it) are the platform's console tests'."""
 
 import os
 import shutil
-import signal
 import subprocess
 import unittest
 
-from demo_testing import (SYSTEM, TerminalSession, assert_waits_after, fresh_folder, needs,
-                          program, skip_if_cannot_type, skip_unless_shown)
+from demo_testing import SYSTEM, TerminalSession, assert_waits_after, fresh_folder, needs, program
 
 SCALEVEC = program("scalevec")
 PROMPT = b"Enter elements of vector m \r\n"
@@ -107,30 +106,6 @@ class OnATerminal(unittest.TestCase):
         self.assertTrue(session.is_running_after(0.3))
         session.type(b" ")
         self.assertEqual(session.wait(), 0)
-
-    def test_any_key_ends_the_wait_and_leaves_nothing_behind(self):
-        keys = {"ctrl-c": b"\x03", "ctrl-backslash": b"\x1c", "ctrl-z": b"\x1a",
-                "cursor up": b"\x1b[A", "F5": b"\x1b[15~", "escape": b"\x1b",
-                "e acute": "é".encode()}
-        for name, key in keys.items():
-            with self.subTest(key=name):
-                skip_if_cannot_type(self, key)
-                session = self.start()
-                self.run_to_the_key_wait(session)
-                session.type(key)
-                self.assertEqual(session.wait(), 0)
-                self.assertEqual(session.unread_input(), b"")
-                self.assertEqual(session.settings_now(), session.settings_before)
-
-    def test_the_terminal_is_restored_when_a_signal_ends_the_wait(self):
-        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
-            with self.subTest(signal=number.name):
-                skip_unless_shown(self, f"signal {number.name}")
-                session = self.start()
-                self.run_to_the_key_wait(session)
-                session.signal(number)
-                self.assertEqual(session.wait(), -number)
-                self.assertEqual(session.settings_now(), session.settings_before)
 
 
 if __name__ == "__main__":

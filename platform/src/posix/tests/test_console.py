@@ -1,9 +1,10 @@
 """The key wait on a POSIX terminal, through the probe program: one key of every kind ends the
 wait, unechoed, and nothing of it is left for the program's next read, which has the user's
 settings again, also on a terminal left non-blocking; after an Escape alone the wait ends by
-itself, leaving what comes next; a signal that ends or stops the program meanwhile finds the
-terminal given back, also one that comes while the wait's handlers go in or out, and also
-when the terminal is not the program's controlling terminal."""
+itself, leaving what comes next; a signal of any kind that ends or stops the program meanwhile
+finds the terminal given back, also one that comes while the wait's handlers go in or out, also
+as a job of a shell, and also when the terminal is not the program's controlling terminal; a
+signal ignored at the start stays ignored."""
 
 import os
 import re
@@ -99,14 +100,59 @@ class OneKey(unittest.TestCase):
             self.assertTrue(session.drain().endswith(b"then: [A\r\n"), session.screen)
 
 
+# Every kind of signal whose default action ends the program: those a terminal or its user
+# sends, those that come from elsewhere, the real-time ones, and those that a fault raises.
+ENDING = [signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGUSR1,
+          signal.SIGUSR2, signal.SIGALRM, signal.SIGPIPE, signal.SIGVTALRM, signal.SIGPROF,
+          signal.SIGXCPU, signal.SIGXFSZ, signal.SIGPOLL, signal.SIGPWR, signal.SIGSYS,
+          signal.SIGRTMIN, signal.SIGRTMIN + 5, signal.SIGRTMAX, signal.SIGSEGV, signal.SIGBUS,
+          signal.SIGFPE, signal.SIGILL, signal.SIGABRT, signal.SIGTRAP]
+
+# A build with AddressSanitizer handles the fault signals itself; here they must reach the
+# platform's own handling, as in an ordinary build.
+SANITIZER_LEAVES_FAULTS = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") +
+                           ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"}
+
+
+def name_of(number):
+    try:
+        return signal.Signals(number).name
+    except ValueError:
+        return f"SIGRTMIN+{number - signal.SIGRTMIN}"
+
+
+def process_state(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        return stat.read().rsplit(")", 1)[1].split()[0]
+
+
+def wait_for(condition, timeout=5.0):
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.02)
+    return True
+
+
 class Signals(unittest.TestCase):
     def test_an_ending_signal_gives_the_terminal_back_first(self):
-        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
-            with self.subTest(signal=number.name), fresh_folder() as folder:
-                with probe_session(folder) as session:
+        for number in ENDING:
+            with self.subTest(signal=name_of(number)), fresh_folder() as folder:
+                with probe_session(folder, extra_env=SANITIZER_LEAVES_FAULTS) as session:
                     session.signal(number)
                     self.assertEqual(session.wait(), -number)
                     self.assertEqual(session.settings_now(), session.settings_before)
+
+    def test_a_signal_ignored_at_start_stays_ignored(self):
+        with fresh_folder() as folder:
+            with probe_session(folder, ignored_signals=[signal.SIGUSR1]) as session:
+                session.signal(signal.SIGUSR1)
+                self.assertTrue(session.is_running_after(0.2))
+                session.type(b"k")
+                session.read_until(b"done\r\n")
+                session.type(b"x\r")
+                self.assertEqual(session.wait(), 0)
 
     def test_after_a_stop_and_a_continue_the_wait_goes_on_in_key_mode(self):
         # SIGSTOP cannot be caught: meanwhile a shell may set the terminal back to its own
@@ -135,6 +181,49 @@ class Signals(unittest.TestCase):
                 session.read_until(b"done\r\n")
                 self.assertEqual(session.settings_now(), session.settings_before)
                 self.assertEqual(session.screen, b"waiting\r\ndone\r\n", "the key is not echoed")
+
+
+@unittest.skipIf(shutil.which("dash") is None, "needs dash for job control")
+class Suspend(unittest.TestCase):
+    """The probe as a job of an interactive shell: stopped from outside during the wait, then
+    brought back with fg. dash leaves the terminal's settings to its jobs, so what it finds at
+    its prompt is what the wait left."""
+
+    def start_shell(self, folder):
+        session = self.enterContext(TerminalSession(
+            shutil.which("dash"), folder, arguments=["-i"],
+            extra_env={"PS1": "$ ", "ENV": "",
+                       "PATH": os.path.dirname(PROBE) + ":" + os.environ["PATH"]}))
+        session.read_until(b"$ ")
+        return session
+
+    def test_after_a_suspend_and_fg_one_unechoed_key_ends_the_wait(self):
+        for stop in (signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU):
+            with self.subTest(signal=stop.name), fresh_folder() as folder:
+                shell = self.start_shell(folder)
+                shell.type(os.path.basename(PROBE).encode() + b"\r")
+                shell.read_until(b"waiting\r\n")
+                pid = child_of(shell.process.pid)
+                shell.wait_for_key_mode()
+                os.kill(pid, stop)
+                self.assertTrue(wait_for(lambda: process_state(pid) == "T"), "not stopped")
+                shell.read_until(b"Stopped")
+                shell.read_until(b"$ ")
+                lflag = shell.settings_now()[3]
+                self.assertTrue(lflag & termios.ECHO and lflag & termios.ICANON,
+                                "the shell's prompt runs with the user's settings")
+                shell.type(b"fg\r")
+                shell.read_until(b"\r\n", timeout=3.0)
+                shell.wait_for_key_mode()
+                shown = len(shell.screen)
+                shell.type(b"k")
+                shell.read_until(b"done\r\n")
+                self.assertNotIn(b"k", shell.screen[shown:], "the key is not echoed")
+                shell.type(b"x\r")
+                shell.read_until(b"then: x\r\n")
+                shell.read_until(b"$ ")
+                shell.type(b"echo status $?\r")
+                shell.read_until(b"status 0")
 
 
 def strace_can_trace():

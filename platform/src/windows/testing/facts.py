@@ -3,7 +3,6 @@ under wine (a launcher): as the programs show them there."""
 
 import os
 import re
-import signal
 
 from system_facts import System
 
@@ -61,9 +60,6 @@ def facts(launcher):
                                                "whatever its descriptor's flags",
             "Ctrl-D as an end": "wine's console gives Ctrl-D to the program as a character, "
                                 "not as an end",
-            f"signal {signal.SIGINT.name}": "wine turns SIGINT into a console control event",
-            f"signal {signal.SIGQUIT.name}": "wine ends the program on SIGQUIT, with status 0, "
-                                             "not by the signal",
             "symbolic links": _LINK,
             "sticky folders": "Windows has no sticky folders",
             "a run as another user": "the wine prefix serves only the user who made it",

@@ -1,7 +1,7 @@
 """The key wait on a Windows console, under wine on a pseudo-terminal: what the terminal cannot
 show from outside, told by the probe program itself: the console's input mode after the wait,
 also when a control event ends it, and that nothing of the key is left in the console's
-input."""
+input; and the terminal as it was when a signal ends the wait."""
 
 import signal
 import sys
@@ -44,6 +44,18 @@ class KeyWait(unittest.TestCase):
                     session.wait()
                     self.assertEqual(session.screen,
                                      b"waiting\r\ncontrol event 0: mode restored\r\n")
+
+    def test_an_ending_signal_leaves_the_terminal_as_it_was(self):
+        # SIGINT and SIGQUIT are no ending signals here: wine's console makes the one a control
+        # event (above) and ends the program on the other by itself.
+        for number in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=number.name), fresh_folder() as folder:
+                with TerminalSession(PROBE, folder) as session:
+                    session.read_until(b"waiting\r\n")
+                    session.wait_for_key_mode()
+                    session.signal(number)
+                    self.assertEqual(session.wait(), -number)
+                    self.assertEqual(session.settings_now(), session.settings_before)
 
 
 if __name__ == "__main__":
