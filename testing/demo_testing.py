@@ -35,7 +35,6 @@ import shlex
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import termios
 import time
@@ -387,22 +386,10 @@ class TerminalSession(_Session):
         return settings_of(self.slave)
 
 
-# Runs the program named by its one argument with an empty argument list (argc 0), through the
-# C library, which Python's own exec functions refuse.
-WITHOUT_ARGUMENTS = """
-import ctypes, os, sys
-libc = ctypes.CDLL(None, use_errno=True)
-path = sys.argv[1].encode()
-no_arguments = (ctypes.c_char_p * 1)(None)
-environment = [f"{k}={v}".encode() for k, v in os.environ.items()] + [None]
-libc.execve(path, no_arguments, (ctypes.c_char_p * len(environment))(*environment))
-sys.exit(f"cannot start {path}: {os.strerror(ctypes.get_errno())}")
-"""
-
-
 class WriteErrorTests:
-    """Mixin for a program's tests: a full disk or a closed standard output is reported on
-    standard error in one line and ends the run with status 1.
+    """Mixin for a program's tests: the program ends by the end-of-run check, so a full disk or a
+    closed standard output is reported on standard error in one line and ends the run with
+    status 1. How the message names the program is the platform's (its end-of-run tests).
 
     A test class sets NAME (the program's name) and STDIN (what to type).
     """
@@ -415,49 +402,6 @@ class WriteErrorTests:
         words = reason("No space left on device")
         self.assertEqual(result.stderr, text_out(f"{self.NAME}: write error: {words}\n".encode()))
         self.assertEqual(result.returncode, 1)
-
-    @posix_only("the name comes from the command line on POSIX, from the executable on Windows")
-    def test_a_long_program_name_is_shortened_never_the_reason(self):
-        # Shortened where a character ends, so that the message stays text in any encoding
-        # that the name was text in.
-        tail = ": write error: No space left on device\n"
-        for name in ("n" * 3000, "é" * 1500, "x" + "é" * 1500):  # a cut at either byte of é
-            with self.subTest(name=name[:2]), open("/dev/full", "wb") as full, \
-                    fresh_folder() as folder:
-                result = subprocess.run([name], executable=program(self.NAME), cwd=folder,
-                                        input=self.STDIN, stdout=full, stderr=subprocess.PIPE,
-                                        timeout=DEFAULT_TIMEOUT)
-                message = result.stderr.decode("utf-8")  # fails on a character cut in two
-                self.assertTrue(message.endswith(tail), message)
-                self.assertTrue(name.startswith(message[:-len(tail)]), message)
-                self.assertGreater(len(result.stderr), 1000)  # shortened no more than needed
-                self.assertEqual(result.returncode, 1)
-
-    @posix_only("a program started with no arguments at all is POSIX's")
-    def test_started_without_any_argument_the_message_still_names_the_program(self):
-        # Not even the program's name as argv[0]: the message names it as the system does,
-        # by the name of the file it was started from, which the system may keep only the
-        # start of (Linux: 15 bytes, here inside the eighth é).
-        tail = ": write error: No space left on device\n"
-        for link in (None, "é" * 10):
-            with self.subTest(link=link), open("/dev/full", "wb") as full, \
-                    fresh_folder() as folder:
-                path = program(self.NAME)
-                if link is not None:
-                    path = os.path.join(folder, link)
-                    os.symlink(program(self.NAME), path)
-                result = subprocess.run(
-                    [sys.executable, "-c", WITHOUT_ARGUMENTS, path], cwd=folder,
-                    input=self.STDIN, stdout=full, stderr=subprocess.PIPE,
-                    timeout=DEFAULT_TIMEOUT)
-                message = result.stderr.decode("utf-8")  # fails on a character cut in two
-                self.assertTrue(message.endswith(tail), message)
-                name = message[:-len(tail)]
-                if link is None:
-                    self.assertEqual(name, self.NAME)
-                else:
-                    self.assertTrue(name and link.startswith(name), message)
-                self.assertEqual(result.returncode, 1)
 
     def test_a_closed_standard_output_is_reported_with_status_1(self):
         result = run(program(self.NAME), self.STDIN, stdout=CLOSED)

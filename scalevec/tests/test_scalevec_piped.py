@@ -1,4 +1,5 @@
-"""scalevec run as a user would with redirected input: every row of its table of typed input."""
+"""scalevec run as a user would with redirected input: its table of typed input, its prompt
+before it waits, and its system errors."""
 
 import os
 import subprocess
@@ -16,32 +17,18 @@ def report(m, p):
     return PROMPT + text_out(b"\nm = " + m + b"\n\np = " + p + b"\nq = (4, 8, 12)\n")
 
 
-# typed input, m, p
+# typed input, m, p. How a number is read (prefixes, signs, wrapping, what stops it, text mode)
+# is the integer extraction's table (platform/tests/integer_extraction_test.cpp); here, what
+# scalevec makes of it: three numbers read by those rules, p doubling m in 16 bits, the
+# elements a failed read leaves at 0, and input beyond three numbers left unread.
 CASES = [
     (b"1 2 3\n", b"(1, 2, 3)", b"(2, 4, 6)"),
-    (b"1\n\n\n2\n\n3\n", b"(1, 2, 3)", b"(2, 4, 6)"),
     (b"0x1A 017 -5\n", b"(26, 15, -5)", b"(52, 30, -10)"),
-    (b"+5 -0 0X1f\n", b"(5, 0, 31)", b"(10, 0, 62)"),
-    (b"08 1 2\n", b"(0, 8, 1)", b"(0, 16, 2)"),
-    (b"70000 -70000 99999\n", b"(4464, -4464, -31073)", b"(8928, -8928, 3390)"),
     (b"20000 -20000 32767\n", b"(20000, -20000, 32767)", b"(-25536, 25536, -2)"),
     (b"16384 -16385 -32768\n", b"(16384, -16385, -32768)", b"(-32768, 32766, 0)"),
     (b"12abc\n", b"(12, 0, 0)", b"(24, 0, 0)"),
-    (b"1,2,3\n", b"(1, 0, 0)", b"(2, 0, 0)"),
-    (b"3.7 1 2\n", b"(3, 0, 0)", b"(6, 0, 0)"),
-    (b"abc\n", b"(0, 0, 0)", b"(0, 0, 0)"),
-    (b"- 5 6 7\n", b"(0, 0, 0)", b"(0, 0, 0)"),
-    (b"0x 5 6\n", b"(0, 0, 0)", b"(0, 0, 0)"),
     (b"1 2", b"(1, 2, 0)", b"(2, 4, 0)"),
-    (b"", b"(0, 0, 0)", b"(0, 0, 0)"),
     (b"1 2 3 4 5\n", b"(1, 2, 3)", b"(2, 4, 6)"),
-    # Text mode: carriage returns vanish, 0x1A ends the input.
-    (b"1\r\n2\r\n3\r\n", b"(1, 2, 3)", b"(2, 4, 6)"),
-    (b"1\r2 3", b"(12, 3, 0)", b"(24, 6, 0)"),
-    (b"7 8\x1a 9\n", b"(7, 8, 0)", b"(14, 16, 0)"),
-    # Bytes that begin no number stop the reading without harm.
-    (b"5 \x00 6 7", b"(5, 0, 0)", b"(10, 0, 0)"),
-    (b"\xff\xfe", b"(0, 0, 0)", b"(0, 0, 0)"),
 ]
 
 
@@ -53,12 +40,6 @@ class TypedInput(unittest.TestCase):
                 self.assertEqual(result.stdout, report(m, p))
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
-
-    def test_megabytes_of_digits_are_one_number(self):
-        count = 4 << 20  # (10**count - 1) / 9 is count ones; modulo 65536 it is 29127
-        result = run(SCALEVEC, b"1" * count + b" 2 3\n")
-        self.assertEqual(result.stdout, report(b"(29127, 2, 3)", b"(-7282, 4, 6)"))
-        self.assertEqual(result.returncode, 0)
 
     def test_empty_standard_input_reads_as_the_end_of_input(self):
         result = run(SCALEVEC, None)
