@@ -71,12 +71,6 @@ def needs(what):
     return unittest.skipIf(what in SYSTEM.lacks, SYSTEM.lacks.get(what))
 
 
-def skip_unless_shown(test, what):
-    """Skips the test, or the subtest, when the system cannot show what (its facts' lacks)."""
-    if what in SYSTEM.lacks:
-        test.skipTest(SYSTEM.lacks[what])
-
-
 _launchers = {}
 
 

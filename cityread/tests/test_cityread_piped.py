@@ -16,25 +16,13 @@ def transcript(word, first_line, second_line):
                                    + b"New City name : " + second_line + b"\n\n")
 
 
-# typed input, then what the word read and the two line reads leave in the five-byte buffer
+# typed input, then what the word read and the two line reads leave in the five-byte buffer.
+# How a word and a line are read, one after the other, cut at the buffer, at the end of the
+# input and in text mode, is the line read's table (platform/tests/line_read_test.cpp); here,
+# that cityread reads by those rules: a line of one word, and a line of two.
 CASES = [
     (b"Oslo\nBerlin\n", b"Oslo", b"", b"Berl"),
     (b"New York\n", b"New", b" Yor", b"k"),
-    (b"Rome\nLima\n", b"Rome", b"", b"Lima"),
-    (b"Oslo abc\n", b"Oslo", b" abc", b""),
-    (b"Oslo abc\nxy\n", b"Oslo", b" abc", b""),
-    (b"Oslo\nabc\n", b"Oslo", b"", b"abc"),
-    (b"Oslo\n\nBerlin\n", b"Oslo", b"", b""),
-    (b"Oslo", b"Oslo", b"", b""),
-    (b"Oslo\nab", b"Oslo", b"", b"ab"),
-    (b"", b"", b"", b""),
-    (b"\n\n \t \n\tOslo\nBerlin\n", b"Oslo", b"", b"Berl"),
-    (b"Berlin\nRome\n", b"Berl", b"in", b"Rome"),
-    (b"Oslo\t\tab\n", b"Oslo", b"\t\tab", b""),
-    (b"Oslo\r\nBerlin\r\n", b"Oslo", b"", b"Berl"),
-    (b"New York\r\n", b"New", b" Yor", b"k"),
-    (b"Oslo\nBe\x1arlin\n", b"Oslo", b"", b"Be"),
-    (b"\xff\xfe\nab\n", b"\xff\xfe", b"", b"ab"),
 ]
 
 

@@ -16,7 +16,7 @@ import unittest
 from dataclasses import dataclass
 
 from demo_testing import (CLOSED, SYSTEM, PipeSession, assert_waits_after, fresh_folder,
-                          posix_only, program, run, skip_unless_shown, text_out)
+                          posix_only, program, run, text_out)
 from demo_testing import reason as system_reason
 
 FILEECHO = program("fileecho")
@@ -153,71 +153,10 @@ def runners():
     return found
 
 
-# Each way of making TEXT makes it at the path given, in a folder that belongs to the runner,
-# and gives what it makes to the runner unless it says otherwise.
-
-def a_link_to(target):
-    return lambda text, runner: os.symlink(target, text)
-
-
-def elephant(text):
-    with open(text, "wb") as file:
-        file.write(b"elephant")
-
-
-def without_a_write_bit(text, runner):
-    elephant(text)
-    os.chmod(text, 0o444)
-    runner.own(text)
-
-
-def with_a_second_name(text, runner):
-    elephant(text)
-    os.link(text, os.path.join(os.path.dirname(text), "OTHER"))
-    runner.own(text)
-
-
-A_THIRD_USER = 4242  # neither the runner nor the folder's owner
-
-
-def another_users_in_a_folder_open_to_all(text, runner):
-    # As /tmp: anyone may put a file there, and the folder is the test's own user's.
-    if os.geteuid() != 0:
-        raise unittest.SkipTest("only root can give a file to another user")
-    folder = os.path.dirname(text)
-    os.chown(folder, os.geteuid(), os.getegid())
-    os.chmod(folder, 0o1777)
-    elephant(text)
-    os.chmod(text, 0o666)  # the bits alone would let anyone write it
-    os.chown(text, A_THIRD_USER, A_THIRD_USER)
-
-
-# How TEXT is made, what is typed, the reason reported. Only an ordinary file is opened: a
-# symbolic link is refused whatever it points to, and so is a FIFO, before a byte is written.
-# A file is written only when it may be: one with no write bit at all is read-only even for
-# root; one with another name would change there too; and in a folder open to all, another
-# user's file is not taken for the program's own.
-FILE_FAULTS = [
-    ("a folder", lambda text, runner: os.mkdir(text), b"word\n", b"Is a directory"),
-    ("a fifo", lambda text, runner: os.mkfifo(text), b"word\n", b"Not a regular file"),
-    ("a link to /dev/full", a_link_to("/dev/full"), b"word\n", b"Is a symbolic link"),
-    ("a link to /proc/self/mem", a_link_to("/proc/self/mem"), b"", b"Is a symbolic link"),
-    ("a dangling link", a_link_to("MISSING"), b"word\n", b"Is a symbolic link"),
-    ("without a write bit", without_a_write_bit, b"cat\n", b"Permission denied"),
-    ("with a second name", with_a_second_name, b"cat\n", b"Has more than one name"),
-    ("another user's in a folder open to all", another_users_in_a_folder_open_to_all, b"cat\n",
-     b"Permission denied"),
-]
-
-# What a row needs the system to show (its facts' lacks), by row.
-ROW_NEEDS = {
-    "a link to /dev/full": "symbolic links",
-    "a link to /proc/self/mem": "symbolic links",
-    "a dangling link": "symbolic links",
-    "another user's in a folder open to all": "sticky folders",
-}
-
-
+# How a refused TEXT is reported: what the file stream refuses (what is not an ordinary file,
+# every link, a file without a right to write or with a second name, another user's file in a
+# folder open to all) is the file stream's tables (platform/tests/fstream_test.cpp and the
+# halves' own); here, what fileecho makes of a refusal, as its own user and as another.
 def state_of(path):
     """What a path is and holds, without following a symbolic link."""
     status = os.lstat(path)
@@ -237,49 +176,25 @@ class FileFaults(unittest.TestCase):
     """Each fault ends with the transcript up to that point, one line naming the file and the
     system's reason, status 1, and "TEXT" exactly as it was."""
 
-    def test_every_row_of_the_table(self):
+    def test_a_refused_text_is_reported_and_left_as_it_was(self):
         for runner in runners():
-            for how, make, typed, reason in FILE_FAULTS:
-                with self.subTest(text=how, run_as=runner.name), fresh_folder() as folder:
-                    if how in ROW_NEEDS:
-                        skip_unless_shown(self, ROW_NEEDS[how])
-                    runner.own(folder)
-                    text = os.path.join(folder, "TEXT")
-                    make(text, runner)
-                    before = {name: state_of(os.path.join(folder, name))
-                              for name in os.listdir(folder)}
-                    try:
-                        result = subprocess.run([FILEECHO], cwd=folder, input=typed,
-                                                capture_output=True, preexec_fn=runner.switch,
-                                                timeout=10)
-                    except (PermissionError, subprocess.SubprocessError) as error:
-                        self.skipTest(f"cannot run the program as another user: {error}")
-                    self.assert_reported(result, system_reason(reason.decode()).encode())
-                    after = {name: state_of(os.path.join(folder, name))
-                             for name in os.listdir(folder)}
-                    self.assertEqual(after, before)
-
-    @posix_only("sticky folders are POSIX's")
-    def test_in_a_folder_open_to_all_the_users_own_file_and_the_folder_owners_are_used(self):
-        if os.geteuid() != 0:
-            self.skipTest("only root can make files of two users")
-        for runner in runners()[1:]:
-            for owner in ("runner", "folder's owner"):
-                with self.subTest(owner=owner), fresh_folder() as folder:
-                    os.chmod(folder, 0o1777)
-                    text = os.path.join(folder, "TEXT")
-                    elephant(text)
-                    os.chmod(text, 0o666)
-                    if owner == "runner":
-                        runner.own(text)
-                    try:
-                        result = subprocess.run([FILEECHO], cwd=folder, input=b"cat\n",
-                                                capture_output=True, preexec_fn=runner.switch,
-                                                timeout=10)
-                    except (PermissionError, subprocess.SubprocessError) as error:
-                        self.skipTest(f"cannot run the program as another user: {error}")
-                    self.assertEqual(result.stdout, PROMPT + b"catphant", result.stderr)
-                    self.assertEqual(result.returncode, 0)
+            with self.subTest(run_as=runner.name), fresh_folder() as folder:
+                runner.own(folder)
+                text = os.path.join(folder, "TEXT")
+                os.mkdir(text)
+                runner.own(text)
+                before = {name: state_of(os.path.join(folder, name))
+                          for name in os.listdir(folder)}
+                try:
+                    result = subprocess.run([FILEECHO], cwd=folder, input=b"word\n",
+                                            capture_output=True, preexec_fn=runner.switch,
+                                            timeout=10)
+                except (PermissionError, subprocess.SubprocessError) as error:
+                    self.skipTest(f"cannot run the program as another user: {error}")
+                self.assert_reported(result, system_reason("Is a directory").encode())
+                after = {name: state_of(os.path.join(folder, name))
+                         for name in os.listdir(folder)}
+                self.assertEqual(after, before)
 
     def assert_reported(self, result, reason):
         self.assertEqual(result.stdout, PROMPT)
@@ -298,28 +213,6 @@ class FileFaults(unittest.TestCase):
                                      capture_output=True, preexec_fn=two_bytes_at_most,
                                      timeout=10)
             self.assert_reported(process, b"File too large")
-
-    def test_what_is_not_an_ordinary_file_is_refused_before_a_byte_is_written(self):
-        for name, make, reason in [
-                ("fifo", lambda text, other: os.mkfifo(text), b"Not a regular file"),
-                ("link to a file", lambda text, other: os.symlink(other, text),
-                 b"Is a symbolic link"),
-                ("link to a device", lambda text, other: os.symlink("/dev/full", text),
-                 b"Is a symbolic link"),
-                ("link to nothing", lambda text, other: os.symlink(other + ".new", text),
-                 b"Is a symbolic link")]:
-            with self.subTest(text=name), fresh_folder() as folder, fresh_folder() as elsewhere:
-                if name.startswith("link"):
-                    skip_unless_shown(self, "symbolic links")
-                other = os.path.join(elsewhere, "secret")
-                with open(other, "wb") as file:
-                    file.write(b"password")
-                make(os.path.join(folder, "TEXT"), other)
-                result = run(FILEECHO, b"word\n", cwd=folder)
-                self.assert_reported(result, reason)
-                with open(other, "rb") as file:
-                    self.assertEqual(file.read(), b"password")
-                self.assertEqual(os.listdir(elsewhere), ["secret"])
 
     def test_standard_output_into_text_itself_is_refused(self):
         with fresh_folder() as folder:

@@ -189,6 +189,47 @@ TEST_F(FileStream, RefusesEveryLink) {
     EXPECT_FALSE(std::filesystem::exists(path("MISSING"))) << "a dangling link creates nothing";
 }
 
+// A file is written only where it may be: one without any right to write is read-only for
+// every user, an administrator too; one with a second name would change under that name too.
+// The file is left as it was.
+TEST_F(FileStream, RefusesToWriteAFileThatMayNotBeWritten) {
+    struct refusal {
+        const char* what;
+        void (*make)(const std::string& path, const std::string& other);
+        int reason;
+    };
+    const refusal cases[] = {
+        {"without a right to write",
+         [](const std::string& path, const std::string&) {
+             using std::filesystem::perms;
+             std::filesystem::permissions(
+                 path, perms::owner_read | perms::group_read | perms::others_read);
+         },
+         access_denied},
+        {"with a second name",
+         [](const std::string& path, const std::string& other) {
+             std::filesystem::create_hard_link(path, other);
+         },
+         reason::other_names},
+    };
+    for (const refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code error;
+        std::filesystem::remove(path(), error);
+        std::filesystem::remove(path("OTHER"), error);
+        make_file("elephant");
+        c.make(path(), path("OTHER"));
+        fstream file;
+        file.open(path().c_str(), ios::in | ios::out);
+        EXPECT_FALSE(file.is_open());
+        EXPECT_EQ(state_of(file), "bad");
+        EXPECT_EQ(file.error(), c.reason);
+        EXPECT_EQ(file_bytes(), "elephant");
+        std::filesystem::permissions(path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, error);
+    }
+}
+
 TEST_F(FileStream, RefusesStandardOutputsOwnFile) {
     make_file("old");
     std::fflush(stdout);

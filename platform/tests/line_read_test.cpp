@@ -91,6 +91,7 @@ const sequence_case sequence_cases[] = {
     {"ab cdef\n", "ab", " cd", "ef", "good", ""},
     {"ab cd\nxy\n", "ab", " cd", "", "good", "xy\n"},
     {"abcdef\nxy\n", "abc", "def", "", "good", "xy\n"},
+    {"abcde\nxy\n", "abc", "de", "xy", "good", ""},
     {"ab\n\ncd\n", "ab", "", "", "good", "cd\n"},
     {"\n \t ab\ncd\n", "ab", "", "cd", "good", ""},
     {"ab\r\ncdef\r\n", "ab", "", "cde", "good", "f\n"},

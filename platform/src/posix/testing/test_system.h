@@ -7,12 +7,15 @@
 #include <sys/mman.h>
 #endif
 
+#include <cerrno>
 #include <cstddef>
 
 namespace platform::testing {
 
 inline constexpr bool crlf_line_ends = false;
 inline constexpr const char* null_device = "/dev/null";
+// The system's error for an access that the file's rights refuse.
+inline constexpr int access_denied = EACCES;
 
 inline long read_fd(int fd, void* buffer, std::size_t length) {
     return static_cast<long>(::read(fd, buffer, length));

@@ -155,6 +155,43 @@ TEST_F(FileStream, AFailedReadEndsTheTextWithItsReason) {
     EXPECT_EQ(file.error(), EIO) << "closing keeps the reason";
 }
 
+// In a folder where anyone may put a file (sticky and writable by all, as /tmp), a file is taken
+// when it is the user's own or the folder owner's; another user's is refused, whatever its
+// bits, and left as it was. Only root can give files to other users.
+TEST_F(FileStream, InAFolderOpenToAllTakesOnlyTheUsersOrTheOwnersFile) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can make files of other users";
+    }
+    constexpr uid_t folder_owner = 4241;
+    constexpr uid_t third_user = 4242;
+    const std::string folder = path("shared");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(folder.c_str(), folder_owner, folder_owner), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    struct owner_case {
+        const char* what;
+        uid_t owner;
+        bool taken;
+    };
+    const owner_case cases[] = {
+        {"the user's own", ::geteuid(), true},
+        {"the folder owner's", folder_owner, true},
+        {"another user's", third_user, false},
+    };
+    for (const owner_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = folder + "/TEXT";
+        ::unlink(text.c_str());
+        { std::ofstream(text, std::ios::binary) << "elephant"; }
+        ASSERT_EQ(::chmod(text.c_str(), 0666), 0);  // the bits alone would let anyone write
+        ASSERT_EQ(::chown(text.c_str(), c.owner, c.owner), 0);
+        fstream file;
+        file.open(text.c_str(), ios::in | ios::out);
+        EXPECT_EQ(file.is_open(), c.taken);
+        EXPECT_EQ(file.error(), c.taken ? 0 : EACCES);
+    }
+}
+
 // A FIFO is refused at once, without waiting for a writer, and left as it was.
 TEST_F(FileStream, RefusesAFifoWithoutWaitingForAWriter) {
     ASSERT_EQ(::mkfifo(path().c_str(), 0644), 0);

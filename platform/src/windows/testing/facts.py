@@ -30,9 +30,6 @@ def _umask():
 # process starts with), whatever umask a test sets for the program.
 _STARTING_UMASK = _umask()
 
-_LINK = "wine 8 shows a symbolic link as the file it points to, with no reparse point to refuse"
-
-
 def facts(launcher):
     # Wine's words for the Windows error codes (ERROR_DISK_FULL, ERROR_INVALID_HANDLE, ...),
     # shorter than those of Windows itself, both from FormatMessage; a closed standard input is
@@ -60,8 +57,6 @@ def facts(launcher):
                                                "whatever its descriptor's flags",
             "Ctrl-D as an end": "wine's console gives Ctrl-D to the program as a character, "
                                 "not as an end",
-            "symbolic links": _LINK,
-            "sticky folders": "Windows has no sticky folders",
             "a run as another user": "the wine prefix serves only the user who made it",
         },
         own_console=bool(launcher),

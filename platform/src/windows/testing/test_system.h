@@ -15,6 +15,8 @@ namespace platform::testing {
 
 inline constexpr bool crlf_line_ends = true;
 inline constexpr const char* null_device = "NUL";
+// The system's error for an access that the file's rights refuse (ERROR_ACCESS_DENIED).
+inline constexpr int access_denied = 5;
 
 inline long read_fd(int fd, void* buffer, std::size_t length) {
     return ::_read(fd, buffer, static_cast<unsigned>(length));
