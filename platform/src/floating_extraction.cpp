@@ -1,9 +1,11 @@
 // Reading a floating-point number: the decimal forms (a sign, digits with at most one point,
-// an exponent), taken from the input character by character and converted by the C library.
-#include <cmath>
-#include <cstdlib>
+// an exponent), taken from the input character by character and converted by from_chars, so
+// that a locale with a decimal comma that the program sets changes nothing.
+#include <algorithm>
 #include <string>
+#include <system_error>
 
+#include "floating_chars.h"
 #include "platform/istream.h"
 
 namespace platform {
@@ -54,19 +56,34 @@ bool scan_decimal(textbuf& buffer, std::string& text, int& c) {
     return true;
 }
 
-template <class T>
-T convert(const char* text, char** end);
-template <>
-float convert<float>(const char* text, char** end) {
-    return std::strtof(text, end);
-}
-template <>
-double convert<double>(const char* text, char** end) {
-    return std::strtod(text, end);
-}
-template <>
-long double convert<long double>(const char* text, char** end) {
-    return std::strtold(text, end);
+// Whether a number's text that from_chars finds out of range is so by its size rather than by
+// its smallness: whether its first significant digit, after the exponent, stands at 1 or above.
+bool beyond_range(const std::string& text) {
+    std::size_t i = text[0] == '+' || text[0] == '-' ? 1 : 0;
+    long long place = 0;  // where the first significant digit stands, before the exponent
+    bool significant = false;
+    for (; i < text.size() && is_digit(text[i]); ++i) {
+        significant = significant || text[i] != '0';
+        place += significant ? 1 : 0;
+    }
+    place = significant ? place - 1 : 0;
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && is_digit(text[i]); ++i) {
+            if (!significant) {
+                --place;
+                significant = text[i] != '0';
+            }
+        }
+    }
+    long long exponent = 0;
+    if (i < text.size() && text[i] == 'e') {
+        const bool negative = text[i + 1] == '-';
+        for (i += text[i + 1] == '+' || negative ? 2u : 1u; i < text.size(); ++i) {
+            exponent = std::min(exponent * 10 + (text[i] - '0'), 1'000'000'000'000LL);
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    return place + exponent >= 0;
 }
 
 }  // namespace
@@ -86,11 +103,15 @@ istream& istream::read_floating(T& value) {
         setstate(failbit);
         return *this;
     }
-    // The text holds digits only, so an infinity is a value beyond the type's range.
-    const T converted = convert<T>(text.c_str(), nullptr);
-    if (std::isinf(converted)) {
-        setstate(failbit);  // beyond the type's range
-        return *this;
+    T converted{};
+    const char* const first = text.data();
+    const auto read = detail::floating_from_chars(first, first + text.size(), converted);
+    if (read.ec == std::errc::result_out_of_range) {
+        if (beyond_range(text)) {
+            setstate(failbit);
+            return *this;
+        }
+        converted = text[0] == '-' ? -T{0} : T{0};  // below the smallest value: 0
     }
     value = converted;
     return *this;

@@ -1,148 +1,79 @@
-// Writing text and numbers in the stream's format: one place pads every formatted value to
-// the width; the number itself comes from to_chars, or from snprintf for the floating-point
-// forms that to_chars lacks.
+// Writing text and characters, and the one writer that pads every formatted value, numbers
+// included, to the width. The numbers' own texts are made in integer_output.cpp and
+// floating_output.cpp, so that a program that writes no floating point carries none of its
+// conversion.
 #include "platform/ostream.h"
 
-#include <charconv>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
+
+#include "format_spec.h"
 
 namespace platform {
 
 ostream& ostream::operator<<(const char* text) {
-    if (shared().width != 0) {
-        return write_padded(text, 0);
+    return write_text(text, std::strlen(text));
+}
+
+ostream& ostream::write_text(const char* text, std::size_t length) {
+    if (width() != 0) {
+        return detail::write_field(*this, detail::decode_format(*this), {text, length});
     }
-    return emit(text, std::strlen(text));
+    return emit(text, length);
 }
 
-ostream& ostream::write_text(std::string_view text) {
-    if (shared().width != 0) {
-        return write_padded(text, 0);
-    }
-    return emit(text.data(), text.size());
+ostream& ostream::write_padded(char c) {
+    return detail::write_field(*this, detail::decode_format(*this), {&c, 1});
 }
 
-ostream& ostream::write_signed(long long value) {
-    char digits[24];  // "-9223372036854775808"
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    return emit(digits, static_cast<std::size_t>(written.ptr - digits));
-}
-
-ostream& ostream::write_unsigned(unsigned long long value) {
-    char digits[24];  // "18446744073709551615"
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    return emit(digits, static_cast<std::size_t>(written.ptr - digits));
-}
+namespace detail {
 
 namespace {
 
-void to_upper(char* begin, char* end) {
-    for (char* c = begin; c < end; ++c) {
-        if (*c >= 'a' && *c <= 'z') {
-            *c = static_cast<char>(*c - 'a' + 'A');
-        }
+bool write_repeated(textbuf& buffer, char c, std::size_t count) {
+    bool delivered = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        delivered = buffer.put(c) && delivered;
     }
+    return delivered;
 }
 
 }  // namespace
 
-ostream& ostream::write_integer(detail::integer_form value) {
-    const ios::fmtflags f = flags();
-    const ios::fmtflags base = f & basefield;
-    char text[2 + 24];  // a base or a sign, then up to 22 octal digits
-    char* next = text;
-    if (base == oct || base == hex) {
-        // Octal and hexadecimal show the bits of the type: no sign.
-        if ((f & showbase) != 0 && value.bits != 0) {
-            *next++ = '0';
-            if (base == hex) {
-                *next++ = (f & uppercase) != 0 ? 'X' : 'x';
+ostream& write_field(ostream& stream, const format_spec& spec, const field& value) {
+    textbuf& buffer = *stream.rdbuf();
+    const std::size_t length = value.length + (value.point ? 1 : 0) + value.zeros;
+    const std::size_t padding = spec.width > length ? spec.width - length : 0;
+    // The text is written in two pieces around the padding: before it nothing, the whole
+    // text, or the prefix; the point and the zeros go in at their place, in the first piece
+    // that reaches it.
+    const std::size_t before = spec.adjust == format_spec::adjustment::left       ? value.length
+                               : spec.adjust == format_spec::adjustment::internal ? value.prefix
+                                                                                  : 0;
+    bool delivered = true;
+    bool inserted = !value.point && value.zeros == 0;
+    const auto write_piece = [&](std::size_t from, std::size_t to) {
+        if (!inserted && value.insert_at <= to) {
+            delivered = buffer.write(value.text + from, value.insert_at - from) && delivered;
+            if (value.point) {
+                delivered = buffer.put('.') && delivered;
             }
+            delivered = write_repeated(buffer, '0', value.zeros) && delivered;
+            from = value.insert_at;
+            inserted = true;
         }
-        const std::size_t prefix = static_cast<std::size_t>(next - text);
-        char* const digits = next;
-        next = std::to_chars(next, text + sizeof text, value.bits, base == hex ? 16 : 8).ptr;
-        if ((f & uppercase) != 0) {
-            to_upper(digits, next);
-        }
-        return write_padded({text, static_cast<std::size_t>(next - text)}, prefix);
-    }
-    if (value.negative) {
-        *next++ = '-';
-    } else if ((f & showpos) != 0 && value.is_signed) {
-        *next++ = '+';
-    }
-    const std::size_t prefix = static_cast<std::size_t>(next - text);
-    next = std::to_chars(next, text + sizeof text, value.magnitude).ptr;
-    return write_padded({text, static_cast<std::size_t>(next - text)}, prefix);
-}
-
-ostream& ostream::operator<<(double value) {
-    const ios::fmtflags f = flags();
-    char text[512];  // fixed with a large precision: 309 digits, the point and more
-    if (shared().width == 0 && (f & (floatfield | showpoint | showpos | uppercase)) == 0 &&
-        precision() == 6) {
-        // The common case: the shortest form that %g gives with six digits.
-        constexpr int default_precision = 6;
-        const auto written = std::to_chars(text, text + sizeof text, value,
-                                           std::chars_format::general, default_precision);
-        return emit(text, static_cast<std::size_t>(written.ptr - text));
-    }
-    char format[8] = {'%'};
-    char* next = format + 1;
-    if ((f & showpos) != 0) {
-        *next++ = '+';
-    }
-    if ((f & showpoint) != 0) {
-        *next++ = '#';
-    }
-    *next++ = '.';
-    *next++ = '*';
-    const ios::fmtflags field = f & floatfield;
-    const char conversion = field == fixed ? 'f' : field == scientific ? 'e' : 'g';
-    *next =
-        (f & uppercase) != 0 && conversion != 'f' ? static_cast<char>(conversion - 32) : conversion;
-    // Past 150 digits a double has nothing more to show; the cap keeps any value in the text.
-    const int digits = precision() < 0 ? 6 : precision() > 150 ? 150 : precision();
-    const int length = std::snprintf(text, sizeof text, format, digits, value);
-    const auto size = static_cast<std::size_t>(length < 0 ? 0 : length) < sizeof text
-                          ? static_cast<std::size_t>(length < 0 ? 0 : length)
-                          : sizeof text - 1;
-    const std::size_t prefix = size > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    return write_padded({text, size}, prefix);
-}
-
-ostream& ostream::operator<<(const void* address) {
-    char text[2 + 2 * sizeof(std::uintptr_t)] = {'0', 'x'};
-    const auto written =
-        std::to_chars(text + 2, text + sizeof text, reinterpret_cast<std::uintptr_t>(address), 16);
-    return write_padded({text, static_cast<std::size_t>(written.ptr - text)}, 2);
-}
-
-ostream& ostream::write_padded(std::string_view text, std::size_t prefix) {
-    const int width = take_width();
-    const std::size_t padding = width > 0 && static_cast<std::size_t>(width) > text.size()
-                                    ? static_cast<std::size_t>(width) - text.size()
-                                    : 0;
-    const ios::fmtflags adjust = flags() & adjustfield;
-    const std::size_t before = adjust == left ? text.size() : adjust == internal ? prefix : 0;
-    bool delivered = buffer_->write(text.data(), before);
-    for (std::size_t i = 0; i < padding; ++i) {
-        delivered = buffer_->put(fill()) && delivered;
-    }
-    delivered = buffer_->write(text.data() + before, text.size() - before) && delivered;
+        delivered = buffer.write(value.text + from, to - from) && delivered;
+    };
+    write_piece(0, before);
+    delivered = write_repeated(buffer, spec.fill, padding) && delivered;
+    write_piece(before, value.length);
     if (!delivered) {
-        setstate(badbit);
+        stream.setstate(ios::badbit);
     }
-    buffer_->operation_done();
-    return *this;
+    buffer.operation_done();
+    return stream;
 }
 
-ostream& ostream::write_padded(char c) {
-    return write_padded(std::string_view(&c, 1), 0);
-}
+}  // namespace detail
 
 ostream& ostream::flush() {
     if (!buffer_->sync()) {

@@ -75,7 +75,7 @@ public:
 
     // A character string, up to its terminating zero byte; a std::string.
     ostream& operator<<(const char* text);
-    ostream& operator<<(const std::string& text) { return write_text(text); }
+    ostream& operator<<(const std::string& text) { return write_text(text.data(), text.size()); }
 
     // One character, as that one byte; so are signed and unsigned char.
     ostream& operator<<(char c) {
@@ -126,10 +126,12 @@ public:
 
     // Floating point as %g with the precision (six significant digits without trailing
     // zeros, the exponent form when the exponent is below -4 or at least the precision:
-    // 3.14159, 0.5, 1e+10); with fixed as %f, with scientific as %e.
+    // 3.14159, 0.5, 1e+10); with fixed as %f, with scientific as %e, with both as %a (the
+    // exact hexadecimal form, 0x1.8p+0). Exact to any precision, a long double in its own
+    // range, and never in a locale's form.
     ostream& operator<<(double value);
     ostream& operator<<(float value) { return *this << static_cast<double>(value); }
-    ostream& operator<<(long double value) { return *this << static_cast<double>(value); }
+    ostream& operator<<(long double value);
 
     // An address in hexadecimal ("0x7ffd..."), so that a pointer is not taken for a bool.
     ostream& operator<<(const void* address);
@@ -200,11 +202,9 @@ private:
     ostream& write_signed(long long value);
     ostream& write_unsigned(unsigned long long value);
     ostream& write_integer(detail::integer_form value);
-    ostream& write_text(std::string_view text);
+    ostream& write_text(const char* text, std::size_t length);
 
-    // The text padded to the width with the fill character: before it, after it, or after its
-    // first prefix characters (a sign, a base) for internal. The width is then 0.
-    ostream& write_padded(std::string_view text, std::size_t prefix);
+    // The character padded to the width with the fill character. The width is then 0.
     ostream& write_padded(char c);
 };
 

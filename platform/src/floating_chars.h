@@ -1,0 +1,77 @@
+// The floating-point conversions of <charconv> that the streams use: a value's text with a
+// precision in the fixed, scientific and general forms, its exact hexadecimal text, and a
+// decimal text's value; never in a locale's form.
+//
+// They come from the standard library where it has them all (libstdc++). libc++ 14 has every
+// form for float and double but writes a long double as a double, and reads none; emscripten's
+// libc++ has none. There, the C library's printf and strtod do the rest, in the C locale for the
+// time of the call, whatever locale the program has set: both are exact to any precision in
+// glibc and in musl.
+#pragma once
+
+#include <cfloat>
+#include <charconv>
+
+#if defined(__cpp_lib_to_chars)
+#define PLATFORM_LIBRARY_DOUBLE_TO_CHARS 1
+#define PLATFORM_LIBRARY_LONG_DOUBLE_TO_CHARS 1
+#define PLATFORM_LIBRARY_FROM_CHARS 1
+#elif defined(_LIBCPP_VERSION) && _LIBCPP_VERSION >= 14000
+#define PLATFORM_LIBRARY_DOUBLE_TO_CHARS 1
+#define PLATFORM_LIBRARY_LONG_DOUBLE_TO_CHARS (LDBL_MANT_DIG == DBL_MANT_DIG)
+#define PLATFORM_LIBRARY_FROM_CHARS 0
+#else
+#define PLATFORM_LIBRARY_DOUBLE_TO_CHARS 0
+#define PLATFORM_LIBRARY_LONG_DOUBLE_TO_CHARS 0
+#define PLATFORM_LIBRARY_FROM_CHARS 0
+#endif
+
+namespace platform::detail {
+
+// The C library's conversions in the C locale (floating_chars_fallback.cpp), where the standard
+// library lacks one. A negative precision gives the exact hexadecimal form.
+std::to_chars_result c_library_to_chars(char* first, char* last, double value,
+                                        std::chars_format form, int precision);
+std::to_chars_result c_library_to_chars(char* first, char* last, long double value,
+                                        std::chars_format form, int precision);
+std::from_chars_result c_library_from_chars(const char* first, const char* last, float& value);
+std::from_chars_result c_library_from_chars(const char* first, const char* last, double& value);
+std::from_chars_result c_library_from_chars(const char* first, const char* last,
+                                            long double& value);
+
+// The text of value in form with precision digits (after the point, or significant ones for
+// general), as printf writes it in the C locale, without a terminating zero byte.
+template <class T>
+std::to_chars_result floating_to_chars(char* first, char* last, T value, std::chars_format form,
+                                       int precision) {
+    if constexpr (sizeof(T) == sizeof(double) ? PLATFORM_LIBRARY_DOUBLE_TO_CHARS
+                                              : PLATFORM_LIBRARY_LONG_DOUBLE_TO_CHARS) {
+        return std::to_chars(first, last, value, form, precision);
+    } else {
+        return c_library_to_chars(first, last, value, form, precision);
+    }
+}
+
+// The exact hexadecimal text of value, without "0x": printf's %a without a precision.
+template <class T>
+std::to_chars_result hex_to_chars(char* first, char* last, T value) {
+    if constexpr (sizeof(T) == sizeof(double) ? PLATFORM_LIBRARY_DOUBLE_TO_CHARS
+                                              : PLATFORM_LIBRARY_LONG_DOUBLE_TO_CHARS) {
+        return std::to_chars(first, last, value, std::chars_format::hex);
+    } else {
+        return c_library_to_chars(first, last, value, std::chars_format::hex, -1);
+    }
+}
+
+// The value of a decimal text, rounded to the nearest; result_out_of_range, the value left as
+// it was, when it is beyond the type's range (or, from the standard library, below it).
+template <class T>
+std::from_chars_result floating_from_chars(const char* first, const char* last, T& value) {
+    if constexpr (PLATFORM_LIBRARY_FROM_CHARS) {
+        return std::from_chars(first, last, value, std::chars_format::general);
+    } else {
+        return c_library_from_chars(first, last, value);
+    }
+}
+
+}  // namespace platform::detail
