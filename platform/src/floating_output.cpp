@@ -128,7 +128,9 @@ ostream& write_floating(ostream& stream, T value) {
     if (negative || spec.show_sign) {
         *--first = negative ? '-' : '+';
     }
-    if (spec.upper) {
+    // Standard C++ writes fixed as %f, never %F: uppercase leaves it as it is.
+    const bool upper = spec.upper && spec.form != form::fixed;
+    if (upper) {
         to_upper(first, end);
     }
     detail::field text{first, static_cast<std::size_t>(end - first)};
@@ -136,7 +138,7 @@ ostream& write_floating(ostream& stream, T value) {
     if (finite) {
         const char exponent_mark = spec.form == form::hex ? 'p' : 'e';
         const char* exponent =
-            find(digits, end, spec.upper ? static_cast<char>(exponent_mark - 32) : exponent_mark);
+            find(digits, end, upper ? static_cast<char>(exponent_mark - 32) : exponent_mark);
         complete_digits(spec, digits, exponent != nullptr ? exponent : end, text);
     }
     return detail::write_field(stream, spec, text);

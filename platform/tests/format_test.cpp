@@ -69,6 +69,44 @@ TEST(Format, EveryFlagAndManipulator) {
         {"padded float", [](ostream& o) { o << setw(8) << fixed << setprecision(2) << -3.5; },
          "   -3.50"},
         {"internal float", [](ostream& o) { o << internal << setw(6) << -1.5; }, "-  1.5"},
+        {"internal pads after 0x, not after an octal 0",
+         [](ostream& o) { o << internal << showbase << oct << setw(5) << 8; }, "  010"},
+        {"exact beyond 17 digits", [](ostream& o) { o << fixed << setprecision(60) << 0.1; },
+         "0.100000000000000005551115123125782702118158340454101562500000"},
+        {"exact beyond 150 digits", [](ostream& o) { o << fixed << setprecision(200) << 1e-160; },
+         "0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000000000000000000000000000000000999999"
+         "9999999999886366475601857224634851"},
+        {"showpoint keeps the significant digits",
+         [](ostream& o) {
+             o << showpoint << setprecision(4) << 0.000123 << ' ' << setprecision(1) << 1.0 << ' '
+               << setprecision(3) << 1e10 << ' ' << 0.0;
+         },
+         "0.0001230 1. 1.00e+10 0.00"},
+        {"showpoint with no digits after the point",
+         [](ostream& o) {
+             o << showpoint << setprecision(0) << fixed << 3.0 << ' ' << scientific << 3.0;
+         },
+         "3. 3.e+00"},
+        {"fixed and scientific together: hexadecimal, without the precision",
+         [](ostream& o) {
+             o.setf(ios::fixed | ios::scientific, ios::floatfield);
+             o << setprecision(2) << 1.5 << ' ' << -1.0 << ' ' << uppercase << 0.75 << ' '
+               << showpoint << nouppercase << 1.0;
+         },
+         "0x1.8p+0 -0x1p+0 0X1.8P-1 0x1.p+0"},
+        {"internal hexadecimal floating point after the sign or 0x",
+         [](ostream& o) {
+             o.setf(ios::fixed | ios::scientific, ios::floatfield);
+             o << internal << setw(9) << -1.0 << ' ' << setw(8) << 1.0;
+         },
+         "-  0x1p+0 0x  1p+0"},
+        {"uppercase leaves fixed as it is",
+         [](ostream& o) { o << uppercase << fixed << 1.5 << ' ' << scientific << 1.5; },
+         "1.500000 1.500000E+00"},
+        {"a long double in its own range",
+         [](ostream& o) { o << 1e4000L << ' ' << setprecision(21) << 0.1L; },
+         "1e+4000 0.100000000000000000001"},
         // The flags as members and through iomanip.h.
         {"setiosflags", [](ostream& o) { o << setiosflags(ios::hex | ios::showbase) << 16; },
          "0x10"},
@@ -98,6 +136,14 @@ TEST(Format, EveryFlagAndManipulator) {
         {"bool", [](ostream& o) { o << setw(3) << true << false; }, "  10"},
     };
     expect_each_written(cases);
+}
+
+TEST(Format, APrecisionBeyondEveryDigitWritesZeros) {
+    output_file file;
+    file.out() << fixed << setprecision(30000) << 0.5 << ' ' << scientific << setw(30008)
+               << setfill('*') << 2.0 << flush;
+    const std::string zeros(29999, '0');
+    EXPECT_EQ(file.written(), "0.5" + zeros + " **2.0" + zeros + "e+00");
 }
 
 TEST(Format, TheStateStartsClassicAndTheSettersGiveTheOldValue) {

@@ -94,6 +94,8 @@ const read_case cases[] = {
     {"no digits fails", "-.e", read_as(9.0), "9", "fail", "e"},
     {"an exponent without digits fails", "1e+x", read_as(9.0), "9", "fail", "x"},
     {"beyond the range fails", "1e400", read_as(9.0), "9", "eof fail", ""},
+    {"beyond a float's range fails", "0.001e42", read_as(9.0f), "9", "eof fail", ""},
+    {"below the smallest value is 0", "-0.001e-400 ", read_as(9.0), "-0", "good", " "},
     {"no words for numbers", "inf", read_as(9.0), "9", "fail", "inf"},
     {"a carriage return vanishes", "1\r5", read_as(0.0), "15", "eof", ""},
 };

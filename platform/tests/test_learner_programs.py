@@ -2,10 +2,12 @@
 fresh folder, standard output and error as they arrive."""
 
 import os
+import shutil
 import subprocess
+import tempfile
 import unittest
 
-from demo_testing import fresh_folder, program, run, text_out
+from demo_testing import fresh_folder, posix_only, program, run, text_out
 
 
 class Table(unittest.TestCase):
@@ -61,6 +63,31 @@ class Order(unittest.TestCase):
             shared = subprocess.run([program("learner_order")], cwd=folder, stdin=subprocess.DEVNULL,
                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
         self.assertEqual(shared.stdout, text_out(b"one\ntwo\nthree\nfive\n6\nfour\n"))
+
+
+@posix_only("the locale is made with glibc's localedef")
+class Prices(unittest.TestCase):
+    """A program that sets a locale with a decimal comma still reads and writes a point."""
+
+    def setUp(self):
+        self.locales = tempfile.mkdtemp(prefix="demo-locales-")
+        self.addCleanup(shutil.rmtree, self.locales, ignore_errors=True)
+        try:
+            subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8",
+                            os.path.join(self.locales, "de_DE.UTF-8")],
+                           check=True, capture_output=True)
+        except (OSError, subprocess.CalledProcessError) as error:
+            self.skipTest(f"cannot make the locale de_DE.UTF-8 (package locales): {error}")
+
+    def test_a_comma_locale_changes_no_number(self):
+        german = dict(os.environ, LOCPATH=self.locales, LANG="de_DE.UTF-8",
+                      LC_ALL="de_DE.UTF-8")
+        result = run(program("learner_prices"), b"1.5 2,5\n", env=german)
+        # printf's comma shows that the locale took effect; "2,5" is 2, then no number.
+        self.assertEqual(result.stdout, text_out(
+            b"1.5 1.50 (printf: 1,50)\n"
+            b"2 2.00 (printf: 2,00)\n"))
+        self.assertEqual((result.stderr, result.returncode), (b"", 0))
 
 
 if __name__ == "__main__":

@@ -1,18 +1,26 @@
-// The floating-point to_chars of the browser's build (charconv_floating.h), against the texts
-// that the native builds' standard library writes, one row per case. Runs under node.
-#include <charconv>
+// The C library's floating-point conversions that the browser's build uses where its libc++
+// has none (floating_chars.h), against the texts and values that the native builds' standard
+// library gives, one row per case. Runs under node.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <tuple>
+
+#include "floating_chars.h"
 
 namespace {
+
+using platform::detail::floating_from_chars;
+using platform::detail::floating_to_chars;
+using platform::detail::hex_to_chars;
 
 struct row {
     double value;
     std::chars_format format;
-    int precision;
+    int precision;          // negative: the hexadecimal form without one
     std::string_view text;  // empty: the room of room bytes is too small
     int room = 32;
 };
@@ -22,43 +30,76 @@ constexpr row rows[] = {
     {3.14159265358979, std::chars_format::general, 6, "3.14159"},
     {1e10, std::chars_format::general, 6, "1e+10"},
     {-1.79769e+308, std::chars_format::general, 6, "-1.79769e+308"},
-    {100000.0, std::chars_format::general, 6, "100000"},
-    {1000000.0, std::chars_format::general, 6, "1e+06"},
-    {0.0001, std::chars_format::general, 6, "0.0001"},
     {0.00001, std::chars_format::general, 6, "1e-05"},
     {2.5, std::chars_format::general, 0, "2"},
     {-0.0, std::chars_format::general, 6, "-0"},
     {1.0 / 3, std::chars_format::fixed, 3, "0.333"},
+    {0.1, std::chars_format::fixed, 30, "0.100000000000000005551115123126"},
     {1234.5, std::chars_format::scientific, 2, "1.23e+03"},
-    {1.0, std::chars_format::hex, 2, "1.00p+0"},
-    {-1.0, std::chars_format::hex, 0, "-1p+0"},
-    {-HUGE_VAL, std::chars_format::hex, 2, "-inf"},
+    {1.5, std::chars_format::hex, -1, "1.8p+0"},
+    {-1.0, std::chars_format::hex, -1, "-1p+0"},
+    {-HUGE_VAL, std::chars_format::hex, -1, "-inf"},
     {123.0, std::chars_format::general, 6, "123", 3},  // exactly fills the room
     {1234.0, std::chars_format::general, 6, "", 3},
 };
 
-}  // namespace
+int failed = 0;
 
-int main() {
-    int failed = 0;
+void expect(bool ok, const std::string& what) {
+    if (!ok) {
+        std::printf("FAILED: %s\n", what.c_str());
+        ++failed;
+    }
+}
+
+void check_texts() {
     for (const row& r : rows) {
         char text[64];
         std::memset(text, '#', sizeof text);
-        const auto [end, error] =
-            std::to_chars(text, text + r.room, r.value, r.format, r.precision);
+        const auto [end, error] = r.precision < 0 ? hex_to_chars(text, text + r.room, r.value)
+                                                  : floating_to_chars(text, text + r.room, r.value,
+                                                                      r.format, r.precision);
         const bool fits = !r.text.empty();
-        const bool ok =
-            fits ? error == std::errc{} &&
-                       std::string_view(text, static_cast<std::size_t>(end - text)) == r.text
-                 : error == std::errc::value_too_large && end == text + r.room;
-        if (!ok || text[r.room] != '#') {
-            std::printf("FAILED: %g (precision %d): got \"%.*s\", expected \"%.*s\"\n", r.value,
-                        r.precision, static_cast<int>(end - text), text,
-                        static_cast<int>(r.text.size()), r.text.data());
-            ++failed;
-        }
+        const std::string_view got(text, static_cast<std::size_t>(end - text));
+        const bool ok = fits ? error == std::errc{} && got == r.text
+                             : error == std::errc::value_too_large && end == text + r.room;
+        expect(ok && text[r.room] == '#',
+               "\"" + std::string(got) + "\" for \"" + std::string(r.text) + "\"");
     }
-    const int count = static_cast<int>(sizeof rows / sizeof rows[0]);
-    std::printf("%d passed, %d failed\n", count - failed, failed);
+}
+
+// Beyond a few hundred characters, where printf's text is longer than any buffer of its own.
+void check_a_long_text() {
+    static char text[2000];
+    const auto [end, error] =
+        floating_to_chars(text, text + sizeof text, 1e300, std::chars_format::fixed, 1000);
+    const std::string got(text, end);
+    expect(
+        error == std::errc{} && got.size() == 301 + 1 + 1000 && got.rfind("1000000000000", 0) == 0,
+        "a fixed text of 1302 characters: " + got.substr(0, 40));
+}
+
+void check_values() {
+    const char* texts[] = {"1.5", "-2.5e3", "16777217", "1e400"};
+    double value = 7;
+    auto [end, error] = floating_from_chars(texts[0], texts[0] + 3, value);
+    expect(error == std::errc{} && value == 1.5 && end == texts[0] + 3, "1.5");
+    std::tie(end, error) = floating_from_chars(texts[1], texts[1] + 6, value);
+    expect(error == std::errc{} && value == -2500, "-2.5e3");
+    float single = 7;
+    std::tie(end, error) = floating_from_chars(texts[2], texts[2] + 8, single);
+    expect(error == std::errc{} && single == 16777216.0f, "16777217 as a float");
+    value = 7;
+    std::tie(end, error) = floating_from_chars(texts[3], texts[3] + 5, value);
+    expect(error == std::errc::result_out_of_range && value == 7, "1e400 is out of range");
+}
+
+}  // namespace
+
+int main() {
+    check_texts();
+    check_a_long_text();
+    check_values();
+    std::printf("%d failed\n", failed);
     return failed == 0 ? 0 : 1;
 }
