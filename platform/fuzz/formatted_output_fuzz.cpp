@@ -163,9 +163,11 @@ void write_both(input_bytes& in, ostream& platform_out, std::ostringstream& stan
             break;
         }
         case 10: {
+            // Standard C++ writes a bool as the int it converts to (libc++ as an unsigned long,
+            // which shows no "+" with showpos).
             const bool v = (in.byte() & 1) != 0;
             platform_out << v;
-            standard_out << v;
+            standard_out << static_cast<int>(v);
             break;
         }
         default: {

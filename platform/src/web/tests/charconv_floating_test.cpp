@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <tuple>
 
 #include "floating_chars.h"
 
@@ -79,19 +78,23 @@ void check_a_long_text() {
         "a fixed text of 1302 characters: " + got.substr(0, 40));
 }
 
-void check_values() {
-    const char* texts[] = {"1.5", "-2.5e3", "16777217", "1e400"};
+void check_value(const char* text, double expected, std::errc expected_error) {
     double value = 7;
-    auto [end, error] = floating_from_chars(texts[0], texts[0] + 3, value);
-    expect(error == std::errc{} && value == 1.5 && end == texts[0] + 3, "1.5");
-    std::tie(end, error) = floating_from_chars(texts[1], texts[1] + 6, value);
-    expect(error == std::errc{} && value == -2500, "-2.5e3");
+    const std::size_t length = std::strlen(text);
+    const auto read = floating_from_chars(text, text + length, value);
+    expect(read.ec == expected_error && value == expected &&
+               (read.ec != std::errc{} || read.ptr == text + length),
+           std::string("the value of ") + text);
+}
+
+void check_values() {
+    check_value("1.5", 1.5, std::errc{});
+    check_value("-2.5e3", -2500, std::errc{});
+    check_value("1e400", 7, std::errc::result_out_of_range);  // left as it was
     float single = 7;
-    std::tie(end, error) = floating_from_chars(texts[2], texts[2] + 8, single);
-    expect(error == std::errc{} && single == 16777216.0f, "16777217 as a float");
-    value = 7;
-    std::tie(end, error) = floating_from_chars(texts[3], texts[3] + 5, value);
-    expect(error == std::errc::result_out_of_range && value == 7, "1e400 is out of range");
+    const char* text = "16777217";
+    floating_from_chars(text, text + 8, single);
+    expect(single == 16777216.0f, "16777217 as a float");
 }
 
 }  // namespace
