@@ -2,11 +2,11 @@
 // precision in the fixed, scientific and general forms, its exact hexadecimal text, and a
 // decimal text's value; never in a locale's form.
 //
-// They come from the standard library where it has them all (libstdc++). libc++ 14 has every
-// form for float and double but writes a long double as a double, and reads none; emscripten's
-// libc++ has none. There, the C library's printf and strtod do the rest, in the C locale for the
-// time of the call, whatever locale the program has set: both are exact to any precision in
-// glibc and in musl.
+// They come from the standard library where it has them (libstdc++). libc++ 14 has every form
+// for float and double but writes a long double as a double, and reads none; emscripten's libc++
+// has none; libstdc++ on Windows reads a long double as a double. There, the C library's printf
+// and strtod do the rest, with the locale's decimal point turned into a point and back: both
+// are exact to any precision in glibc, musl and mingw-w64.
 #pragma once
 
 #include <cfloat>
@@ -16,20 +16,28 @@
 #define PLATFORM_LIBRARY_DOUBLE_TO_CHARS 1
 #define PLATFORM_LIBRARY_LONG_DOUBLE_TO_CHARS 1
 #define PLATFORM_LIBRARY_FROM_CHARS 1
+// Without uselocale, libstdc++ reads a long double through a double.
+#if defined(_GLIBCXX_HAVE_USELOCALE) || LDBL_MANT_DIG == DBL_MANT_DIG
+#define PLATFORM_LIBRARY_LONG_DOUBLE_FROM_CHARS 1
+#else
+#define PLATFORM_LIBRARY_LONG_DOUBLE_FROM_CHARS 0
+#endif
 #elif defined(_LIBCPP_VERSION) && _LIBCPP_VERSION >= 14000
 #define PLATFORM_LIBRARY_DOUBLE_TO_CHARS 1
 #define PLATFORM_LIBRARY_LONG_DOUBLE_TO_CHARS (LDBL_MANT_DIG == DBL_MANT_DIG)
 #define PLATFORM_LIBRARY_FROM_CHARS 0
+#define PLATFORM_LIBRARY_LONG_DOUBLE_FROM_CHARS 0
 #else
 #define PLATFORM_LIBRARY_DOUBLE_TO_CHARS 0
 #define PLATFORM_LIBRARY_LONG_DOUBLE_TO_CHARS 0
 #define PLATFORM_LIBRARY_FROM_CHARS 0
+#define PLATFORM_LIBRARY_LONG_DOUBLE_FROM_CHARS 0
 #endif
 
 namespace platform::detail {
 
-// The C library's conversions in the C locale (floating_chars_fallback.cpp), where the standard
-// library lacks one. A negative precision gives the exact hexadecimal form.
+// The C library's conversions, with a point whatever the locale (floating_chars_fallback.cpp),
+// where the standard library lacks one. A negative precision gives the exact hexadecimal form.
 std::to_chars_result c_library_to_chars(char* first, char* last, double value,
                                         std::chars_format form, int precision);
 std::to_chars_result c_library_to_chars(char* first, char* last, long double value,
@@ -67,7 +75,8 @@ std::to_chars_result hex_to_chars(char* first, char* last, T value) {
 // it was, when it is beyond the type's range (or, from the standard library, below it).
 template <class T>
 std::from_chars_result floating_from_chars(const char* first, const char* last, T& value) {
-    if constexpr (PLATFORM_LIBRARY_FROM_CHARS) {
+    if constexpr (sizeof(T) <= sizeof(double) ? PLATFORM_LIBRARY_FROM_CHARS
+                                              : PLATFORM_LIBRARY_LONG_DOUBLE_FROM_CHARS) {
         return std::from_chars(first, last, value, std::chars_format::general);
     } else {
         return c_library_from_chars(first, last, value);

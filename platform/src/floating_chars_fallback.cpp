@@ -1,41 +1,32 @@
 // The C library's floating-point conversions, for a standard library that lacks some of
-// <charconv>'s (floating_chars.h): printf and strtod, in the C locale for the time of one call,
-// so that a program that has set a locale with a decimal comma still writes and reads a point.
+// <charconv>'s (floating_chars.h): printf and strtod, which write and read the decimal point of
+// the locale that the program has set. The point is turned into that locale's and back, so
+// that a program in a locale with a decimal comma still writes and reads a point.
 #include "floating_chars.h"
 
 #if !PLATFORM_LIBRARY_DOUBLE_TO_CHARS || !PLATFORM_LIBRARY_LONG_DOUBLE_TO_CHARS || \
-    !PLATFORM_LIBRARY_FROM_CHARS
+    !PLATFORM_LIBRARY_FROM_CHARS || !PLATFORM_LIBRARY_LONG_DOUBLE_FROM_CHARS
 
-#include <locale.h>
-
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace platform::detail {
 
 namespace {
 
-// The C locale on this thread while it lives; the program's own afterwards.
-class c_locale_scope {
-public:
-    c_locale_scope() : previous_(uselocale(c_locale())) {}
-    ~c_locale_scope() { uselocale(previous_); }
-    c_locale_scope(const c_locale_scope&) = delete;
-    c_locale_scope& operator=(const c_locale_scope&) = delete;
-
-private:
-    // Made once and kept for the run. Should it fail, uselocale(0) changes nothing.
-    static locale_t c_locale() {
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-        return c;
-    }
-    locale_t previous_;
-};
+// The decimal point of the C library's current locale: "." in the C locale, "," in a German
+// one, and in a few locales more than one byte.
+std::string_view locale_point() {
+    const char* point = std::localeconv()->decimal_point;
+    return point != nullptr && point[0] != '\0' ? point : ".";
+}
 
 char conversion_letter(std::chars_format form) {
     switch (form) {
@@ -69,28 +60,32 @@ int print(char* text, std::size_t room, T value, std::chars_format form, int pre
 template <class T>
 std::to_chars_result to_chars_by_printf(char* first, char* last, T value, std::chars_format form,
                                         int precision) {
-    const c_locale_scope c_numbers;
     const int needed = print(nullptr, 0, value, form, precision);
     if (needed < 0) {
         return {last, std::errc::value_too_large};
     }
     // printf ends its text with a zero byte, which to_chars does not write.
     const auto length = static_cast<std::size_t>(needed);
-    const std::unique_ptr<char[]> text(new char[length + 1]);
-    print(text.get(), length + 1, value, form, precision);
-    const char* digits = text.get();
-    std::size_t size = length;
-    // to_chars writes hexadecimal digits without printf's "0x" (an infinity and NaN have none).
-    const std::size_t sign = digits[0] == '-' ? 1 : 0;
-    if (form == std::chars_format::hex && digits[sign] == '0' && digits[sign + 1] == 'x') {
-        std::memmove(text.get() + sign, text.get() + sign + 2, length - sign - 2);
-        size -= 2;
+    const std::unique_ptr<char[]> printed(new char[length + 1]);
+    print(printed.get(), length + 1, value, form, precision);
+    std::string text(printed.get(), length);
+    const std::string_view point = locale_point();
+    if (point != ".") {
+        const std::size_t at = text.find(point);
+        if (at != std::string::npos) {
+            text.replace(at, point.size(), ".");
+        }
     }
-    if (size > static_cast<std::size_t>(last - first)) {
+    // to_chars writes hexadecimal digits without printf's "0x" (an infinity and NaN have none).
+    const std::size_t sign = text[0] == '-' ? 1 : 0;
+    if (form == std::chars_format::hex && text.compare(sign, 2, "0x") == 0) {
+        text.erase(sign, 2);
+    }
+    if (text.size() > static_cast<std::size_t>(last - first)) {
         return {last, std::errc::value_too_large};
     }
-    std::memcpy(first, digits, size);
-    return {first + size, std::errc{}};
+    std::memcpy(first, text.data(), text.size());
+    return {first + text.size(), std::errc{}};
 }
 
 template <class T>
@@ -108,21 +103,30 @@ long double convert<long double>(const char* text, char** end) {
     return std::strtold(text, end);
 }
 
+// The text is a decimal number's (a sign, digits, one point, an exponent), so its one point is
+// the only character that the locale may read otherwise.
 template <class T>
 std::from_chars_result from_chars_by_strtod(const char* first, const char* last, T& value) {
-    const std::string text(first, last);  // strtod reads up to a zero byte
-    const c_locale_scope c_numbers;
+    std::string text(first, last);  // strtod reads up to a zero byte
+    const std::string_view point = locale_point();
+    const std::size_t at = text.find('.');
+    if (at != std::string::npos && point != ".") {
+        text.replace(at, 1, point);
+    }
     char* end = nullptr;
     const T converted = convert<T>(text.c_str(), &end);
-    const char* const stop = first + (end - text.c_str());
-    if (stop == first) {
+    auto used = static_cast<std::size_t>(end - text.c_str());
+    if (at != std::string::npos && used > at) {
+        used -= point.size() - 1;
+    }
+    if (used == 0) {
         return {first, std::errc::invalid_argument};
     }
     if (std::isinf(converted)) {
-        return {stop, std::errc::result_out_of_range};
+        return {first + used, std::errc::result_out_of_range};
     }
     value = converted;
-    return {stop, std::errc{}};
+    return {first + used, std::errc{}};
 }
 
 }  // namespace
