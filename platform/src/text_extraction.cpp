@@ -1,12 +1,52 @@
 // Reading a word and reading a line into a character buffer, by the console platform's rules:
 // a word is cut to fit its buffer, and a full line buffer is not a failure; and both into a
 // string, which grows to fit.
+//
+// Each finds the end of its word or line in the block already read and copies the run at once,
+// a block at a time, rather than taking one character after another.
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/istream.h"
 #include "white_space.h"
 
 namespace platform {
+
+namespace {
+
+// The unread characters in the buffer's block, at least one unless the input has ended.
+struct run {
+    const textbuf::cell* begin;
+    const textbuf::cell* end;
+};
+
+bool next_run(textbuf& buffer, run& r) {
+    if (buffer.peek() == textbuf::end_of_input) {
+        return false;
+    }
+    r = {buffer.unread(), buffer.unread_end()};
+    return true;
+}
+
+// Where the first delimiter of [begin, end) is, or end.
+const textbuf::cell* find_delimiter(const textbuf::cell* begin, const textbuf::cell* end,
+                                    char delimiter) {
+    const void* found = std::memchr(begin, static_cast<unsigned char>(delimiter),
+                                    static_cast<std::size_t>(end - begin));
+    return found != nullptr ? static_cast<const textbuf::cell*>(found) : end;
+}
+
+// Where the first white space of [begin, end) is, or end.
+const textbuf::cell* find_white_space(const textbuf::cell* begin, const textbuf::cell* end) {
+    return std::find_if(begin, end, [](textbuf::cell c) { return is_white_space(c); });
+}
+
+const char* as_chars(const textbuf::cell* c) {
+    return reinterpret_cast<const char*>(c);
+}
+
+}  // namespace
 
 istream& istream::read_word(char* word, std::size_t capacity) {
     if (capacity == 0) {
@@ -22,15 +62,27 @@ istream& istream::read_word(char* word, std::size_t capacity) {
         return *this;
     }
     std::size_t length = 0;
-    int c = buffer_->peek();
-    while (length + 1 < capacity && c != textbuf::end_of_input && !is_white_space(c)) {
-        word[length++] = static_cast<char>(c);
-        c = buffer_->next();
+    bool ended = false;
+    run r{};
+    while (length + 1 < capacity) {
+        if (!next_run(*buffer_, r)) {
+            ended = true;
+            break;
+        }
+        const std::size_t room = capacity - 1 - length;
+        const auto* limit = r.begin + std::min(room, static_cast<std::size_t>(r.end - r.begin));
+        const auto* stop = find_white_space(r.begin, limit);
+        std::memcpy(word + length, r.begin, static_cast<std::size_t>(stop - r.begin));
+        length += static_cast<std::size_t>(stop - r.begin);
+        buffer_->take_up_to(stop);
+        if (stop != limit) {
+            break;  // the white space after the word
+        }
     }
     word[length] = '\0';
     if (length == 0) {
         setstate(failbit);  // a buffer of one byte holds no word
-    } else if (c == textbuf::end_of_input) {
+    } else if (ended || (length + 1 == capacity && buffer_->peek() == textbuf::end_of_input)) {
         setstate(eofbit);
     }
     return *this;
@@ -45,12 +97,23 @@ istream& istream::operator>>(std::string& word) {
     }
     word.clear();
     const std::size_t limit = width > 0 ? static_cast<std::size_t>(width) : word.max_size();
-    int c = buffer_->peek();
-    while (word.size() < limit && c != textbuf::end_of_input && !is_white_space(c)) {
-        word += static_cast<char>(c);
-        c = buffer_->next();
+    bool ended = false;
+    run r{};
+    while (word.size() < limit) {
+        if (!next_run(*buffer_, r)) {
+            ended = true;
+            break;
+        }
+        const std::size_t room = limit - word.size();
+        const auto* run_end = r.begin + std::min(room, static_cast<std::size_t>(r.end - r.begin));
+        const auto* stop = find_white_space(r.begin, run_end);
+        word.append(as_chars(r.begin), static_cast<std::size_t>(stop - r.begin));
+        buffer_->take_up_to(stop);
+        if (stop != run_end) {
+            break;
+        }
     }
-    if (c == textbuf::end_of_input) {
+    if (ended || (word.size() == limit && buffer_->peek() == textbuf::end_of_input)) {
         setstate(eofbit);
     }
     if (word.empty()) {
@@ -68,20 +131,19 @@ istream& getline(istream& stream, std::string& line, char delimiter) {
     }
     line.clear();
     textbuf& buffer = *stream.rdbuf();
-    const int stop = static_cast<unsigned char>(delimiter);
-    long long taken = 0;
-    for (;;) {
-        const int c = buffer.take();
-        if (c == textbuf::end_of_input) {
-            stream.setstate(taken == 0 ? istream::eofbit | istream::failbit : istream::eofbit);
-            break;
+    bool taken = false;
+    run r{};
+    while (next_run(buffer, r)) {
+        taken = true;
+        const auto* stop = find_delimiter(r.begin, r.end, delimiter);
+        line.append(as_chars(r.begin), static_cast<std::size_t>(stop - r.begin));
+        if (stop != r.end) {
+            buffer.take_up_to(stop + 1);  // the delimiter, taken and not stored
+            return stream;
         }
-        ++taken;
-        if (c == stop) {
-            break;
-        }
-        line += static_cast<char>(c);
+        buffer.take_up_to(stop);
     }
+    stream.setstate(taken ? istream::eofbit : istream::eofbit | istream::failbit);
     return stream;
 }
 
@@ -95,22 +157,28 @@ istream& istream::getline(char* buffer, int16 count, char delimiter) {
     if (!may_read(read_kind::line)) {
         return *this;
     }
-    const int stop = static_cast<unsigned char>(delimiter);
-    int16 stored = 0;
-    while (stored < count - 1) {
-        const int c = buffer_->take();
-        if (c == textbuf::end_of_input) {
+    const auto room = static_cast<std::size_t>(count - 1);
+    std::size_t stored = 0;
+    run r{};
+    while (stored < room) {
+        if (!next_run(*buffer_, r)) {
             setstate(stored == 0 ? eofbit | failbit : eofbit);
             break;
         }
-        if (c == stop) {
+        const auto* run_end =
+            r.begin + std::min(room - stored, static_cast<std::size_t>(r.end - r.begin));
+        const auto* stop = find_delimiter(r.begin, run_end, delimiter);
+        std::memcpy(buffer + stored, r.begin, static_cast<std::size_t>(stop - r.begin));
+        stored += static_cast<std::size_t>(stop - r.begin);
+        if (stop != run_end) {
+            buffer_->take_up_to(stop + 1);
             shared().count = 1;  // the delimiter, taken
             break;
         }
-        buffer[stored++] = static_cast<char>(c);
+        buffer_->take_up_to(stop);
     }
     buffer[stored] = '\0';
-    shared().count += stored;
+    shared().count += static_cast<long long>(stored);
     return *this;
 }
 
