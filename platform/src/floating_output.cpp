@@ -76,20 +76,20 @@ std::size_t general_digits_after_point(int precision, const char* digits, const 
 // Completes a finite value's text as the precision and showpoint ask, where to_chars wrote
 // less: the zeros beyond the digits it stored (or that %g dropped), and a point that the form
 // leaves out. digits is the text after its sign; exponent where its exponent starts, or its end.
-void complete_digits(const detail::format_spec& spec, const char* digits, const char* exponent,
+void complete_digits(const detail::format_spec& format, const char* digits, const char* exponent,
                      detail::field& text) {
     const std::size_t after_point = digits_after_point(digits, exponent);
     std::size_t wanted = after_point;
-    if (spec.form == form::fixed || spec.form == form::scientific) {
-        wanted = static_cast<std::size_t>(spec.precision);
-    } else if (spec.form == form::general && spec.show_point) {
+    if (format.form == form::fixed || format.form == form::scientific) {
+        wanted = static_cast<std::size_t>(format.precision);
+    } else if (format.form == form::general && format.show_point) {
         const bool exponent_form = exponent != text.text + text.length;
-        wanted = general_digits_after_point(spec.precision, digits, exponent, exponent_form);
+        wanted = general_digits_after_point(format.precision, digits, exponent, exponent_form);
     }
     text.insert_at = static_cast<std::size_t>(exponent - text.text);
     text.zeros = wanted > after_point ? wanted - after_point : 0;
     const bool has_point = find(digits, exponent, '.') != nullptr;
-    text.point = !has_point && (text.zeros > 0 || spec.show_point);
+    text.point = !has_point && (text.zeros > 0 || format.show_point);
 }
 
 void to_upper(char* begin, char* end) {
@@ -102,46 +102,47 @@ void to_upper(char* begin, char* end) {
 
 template <class T>
 ostream& write_floating(ostream& stream, T value) {
-    const detail::format_spec spec = detail::decode_format(stream);
-    const int stored = spec.form == form::hex     ? 0
-                       : spec.form == form::fixed ? std::min(spec.precision, exact_fixed_digits<T>)
-                                                  : std::min(spec.precision, exact_digits<T>);
+    const detail::format_spec format = detail::decode_format(stream);
+    const int stored = format.form == form::hex ? 0
+                       : format.form == form::fixed
+                           ? std::min(format.precision, exact_fixed_digits<T>)
+                           : std::min(format.precision, exact_digits<T>);
     char small[512];
-    const std::size_t room = room_for<T>(spec.form == form::hex ? 40 : stored);
+    const std::size_t room = room_for<T>(format.form == form::hex ? 40 : stored);
     std::unique_ptr<char[]> large;
     char* const buffer = room <= sizeof small ? small : (large.reset(new char[room]), large.get());
     // The text goes in after room for a sign and "0x" in front of it.
     char* const start = buffer + 3;
-    char* const end = spec.form == form::hex
+    char* const end = format.form == form::hex
                           ? detail::hex_to_chars(start, buffer + room, value).ptr
                           : detail::floating_to_chars(start, buffer + room, value,
-                                                      chars_format_of(spec.form), stored)
+                                                      chars_format_of(format.form), stored)
                                 .ptr;
     const bool negative = *start == '-';
     char* digits = start + (negative ? 1 : 0);
     char* first = digits;
     const bool finite = std::isfinite(value);
-    if (spec.form == form::hex && finite) {
+    if (format.form == form::hex && finite) {
         *--first = 'x';
         *--first = '0';
     }
-    if (negative || spec.show_sign) {
+    if (negative || format.show_sign) {
         *--first = negative ? '-' : '+';
     }
     // Standard C++ writes fixed as %f, never %F: uppercase leaves it as it is.
-    const bool upper = spec.upper && spec.form != form::fixed;
+    const bool upper = format.upper && format.form != form::fixed;
     if (upper) {
         to_upper(first, end);
     }
     detail::field text{first, static_cast<std::size_t>(end - first)};
-    text.prefix = negative || spec.show_sign ? 1 : spec.form == form::hex && finite ? 2 : 0;
+    text.prefix = negative || format.show_sign ? 1 : format.form == form::hex && finite ? 2 : 0;
     if (finite) {
-        const char exponent_mark = spec.form == form::hex ? 'p' : 'e';
+        const char exponent_mark = format.form == form::hex ? 'p' : 'e';
         const char* exponent =
             find(digits, end, upper ? static_cast<char>(exponent_mark - 32) : exponent_mark);
-        complete_digits(spec, digits, exponent != nullptr ? exponent : end, text);
+        complete_digits(format, digits, exponent != nullptr ? exponent : end, text);
     }
-    return detail::write_field(stream, spec, text);
+    return detail::write_field(stream, format, text);
 }
 
 }  // namespace

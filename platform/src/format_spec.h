@@ -35,27 +35,27 @@ struct format_spec {
 // Reads the stream's format once; the width, which lasts one operation, is then 0.
 inline format_spec decode_format(ios& stream) noexcept {
     const ios::fmtflags f = stream.flags();
-    format_spec spec;
+    format_spec format;
     const int width = stream.width(0);
-    spec.width = width > 0 ? static_cast<std::size_t>(width) : 0;
-    spec.fill = stream.fill();
+    format.width = width > 0 ? static_cast<std::size_t>(width) : 0;
+    format.fill = stream.fill();
     const ios::fmtflags adjust = f & ios::adjustfield;
-    spec.adjust = adjust == ios::left       ? format_spec::adjustment::left
-                  : adjust == ios::internal ? format_spec::adjustment::internal
-                                            : format_spec::adjustment::right;
+    format.adjust = adjust == ios::left       ? format_spec::adjustment::left
+                    : adjust == ios::internal ? format_spec::adjustment::internal
+                                              : format_spec::adjustment::right;
     const ios::fmtflags base = f & ios::basefield;
-    spec.base = base == ios::oct ? 8 : base == ios::hex ? 16 : 10;
+    format.base = base == ios::oct ? 8 : base == ios::hex ? 16 : 10;
     const ios::fmtflags field = f & ios::floatfield;
-    spec.form = field == ios::fixed                       ? format_spec::floating_form::fixed
-                : field == ios::scientific                ? format_spec::floating_form::scientific
-                : field == (ios::fixed | ios::scientific) ? format_spec::floating_form::hex
-                                                          : format_spec::floating_form::general;
-    spec.precision = stream.precision() < 0 ? 6 : stream.precision();
-    spec.show_sign = (f & ios::showpos) != 0;
-    spec.show_base = (f & ios::showbase) != 0;
-    spec.show_point = (f & ios::showpoint) != 0;
-    spec.upper = (f & ios::uppercase) != 0;
-    return spec;
+    format.form = field == ios::fixed                       ? format_spec::floating_form::fixed
+                  : field == ios::scientific                ? format_spec::floating_form::scientific
+                  : field == (ios::fixed | ios::scientific) ? format_spec::floating_form::hex
+                                                            : format_spec::floating_form::general;
+    format.precision = stream.precision() < 0 ? 6 : stream.precision();
+    format.show_sign = (f & ios::showpos) != 0;
+    format.show_base = (f & ios::showbase) != 0;
+    format.show_point = (f & ios::showpoint) != 0;
+    format.upper = (f & ios::uppercase) != 0;
+    return format;
 }
 
 // A value's text as one writer sends it: text[0, length), where prefix characters (a sign, or
@@ -73,7 +73,7 @@ struct field {
 
 // Writes the field padded to the width with the fill character: before it, after it, or after
 // its prefix for internal; the stream turns bad when the text cannot be delivered.
-ostream& write_field(ostream& stream, const format_spec& spec, const field& value);
+ostream& write_field(ostream& stream, const format_spec& format, const field& value);
 
 }  // namespace detail
 }  // namespace platform

@@ -33,43 +33,44 @@ void to_upper(char* begin, char* end) {
 }  // namespace
 
 ostream& ostream::write_integer(detail::integer_form value) {
-    const detail::format_spec spec = detail::decode_format(*this);
+    const detail::format_spec format = detail::decode_format(*this);
     char text[2 + 24];  // a base or a sign, then up to 22 octal digits
     char* next = text;
     std::size_t prefix = 0;
-    if (spec.base != 10) {
+    if (format.base != 10) {
         // Octal and hexadecimal show the bits of the type: no sign. Internal adjustment pads
         // after "0x", as after a sign; an octal "0" is one of the digits.
-        if (spec.show_base && value.bits != 0) {
+        if (format.show_base && value.bits != 0) {
             *next++ = '0';
-            if (spec.base == 16) {
-                *next++ = spec.upper ? 'X' : 'x';
+            if (format.base == 16) {
+                *next++ = format.upper ? 'X' : 'x';
                 prefix = 2;
             }
         }
         char* const digits = next;
-        next = std::to_chars(next, text + sizeof text, value.bits, spec.base).ptr;
-        if (spec.upper) {
+        next = std::to_chars(next, text + sizeof text, value.bits, format.base).ptr;
+        if (format.upper) {
             to_upper(digits, next);
         }
     } else {
         if (value.negative) {
             *next++ = '-';
-        } else if (spec.show_sign && value.is_signed) {
+        } else if (format.show_sign && value.is_signed) {
             *next++ = '+';
         }
         prefix = static_cast<std::size_t>(next - text);
         next = std::to_chars(next, text + sizeof text, value.magnitude).ptr;
     }
-    return detail::write_field(*this, spec, {text, static_cast<std::size_t>(next - text), prefix});
+    return detail::write_field(*this, format,
+                               {text, static_cast<std::size_t>(next - text), prefix});
 }
 
 ostream& ostream::operator<<(const void* address) {
-    const detail::format_spec spec = detail::decode_format(*this);
+    const detail::format_spec format = detail::decode_format(*this);
     char text[2 + 2 * sizeof(std::uintptr_t)] = {'0', 'x'};
     const auto written =
         std::to_chars(text + 2, text + sizeof text, reinterpret_cast<std::uintptr_t>(address), 16);
-    return detail::write_field(*this, spec,
+    return detail::write_field(*this, format,
                                {text, static_cast<std::size_t>(written.ptr - text), 2});
 }
 

@@ -39,16 +39,16 @@ bool write_repeated(textbuf& buffer, char c, std::size_t count) {
 
 }  // namespace
 
-ostream& write_field(ostream& stream, const format_spec& spec, const field& value) {
+ostream& write_field(ostream& stream, const format_spec& format, const field& value) {
     textbuf& buffer = *stream.rdbuf();
     const std::size_t length = value.length + (value.point ? 1 : 0) + value.zeros;
-    const std::size_t padding = spec.width > length ? spec.width - length : 0;
+    const std::size_t padding = format.width > length ? format.width - length : 0;
     // The text is written in two pieces around the padding: before it nothing, the whole
     // text, or the prefix; the point and the zeros go in at their place, in the first piece
     // that reaches it.
-    const std::size_t before = spec.adjust == format_spec::adjustment::left       ? value.length
-                               : spec.adjust == format_spec::adjustment::internal ? value.prefix
-                                                                                  : 0;
+    const std::size_t before = format.adjust == format_spec::adjustment::left       ? value.length
+                               : format.adjust == format_spec::adjustment::internal ? value.prefix
+                                                                                    : 0;
     bool delivered = true;
     bool inserted = !value.point && value.zeros == 0;
     const auto write_piece = [&](std::size_t from, std::size_t to) {
@@ -64,7 +64,7 @@ ostream& write_field(ostream& stream, const format_spec& spec, const field& valu
         delivered = buffer.write(value.text + from, to - from) && delivered;
     };
     write_piece(0, before);
-    delivered = write_repeated(buffer, spec.fill, padding) && delivered;
+    delivered = write_repeated(buffer, format.fill, padding) && delivered;
     write_piece(before, value.length);
     if (!delivered) {
         stream.setstate(ios::badbit);
