@@ -1,6 +1,8 @@
 """A learner's mistakes with the platform's streams stop the build, and the first error says
 what to use instead: a standard manipulator names the platform's one, a type without << or >>
-says so, and a standard library's flag or open mode is no platform one.
+says so, and a standard library's flag or open mode is no platform one. And a program with both
+using namespace std and using namespace platform compiles wherever the language lets a name mean
+one thing.
 
 Run by CTest: test_compile_errors.py <compiler> <platform include folder> [compiler flags...]
 """
@@ -50,13 +52,45 @@ MISTAKES = [
 ]
 
 
-def errors_of(statement, standard="c++20"):
+# A program of a book's habit: both namespaces in, beside a standard header.
+BOTH_NAMESPACES = """#include <%s>
+#include <cmath>
+#include <string>
+#include <platform/fstream.h>
+#include <platform/iomanip.h>
+#include <platform/iostream.h>
+using namespace std;
+using namespace platform;
+int main() {
+    long x = 0;
+    %s
+    return static_cast<int>(x);
+}
+"""
+
+# Each with a standard header of a first course's streams but <iostream> and <iomanip>, whose
+# cout and setw are standard C++'s too, which the language makes ambiguous (and <fstream>, which
+# includes <iomanip> in libc++).
+BOTH_NAMESPACES_HEADERS = ["ios", "sstream", "ostream", "istream", "vector"]
+BOTH_NAMESPACES_STATEMENTS = [
+    "cout << hex << showbase << 255 << dec << noshowbase << endl;",
+    "cout << setw(6) << setfill('*') << left << 1 << right << internal << -1 << flush;",
+    "cout << fixed << setprecision(2) << 2.5 << scientific << showpoint << 1.0 << ends;",
+    "cout << showpos << uppercase << hex << 10 << noshowpos << nouppercase << '\\n';",
+    "cin >> ws >> noskipws >> x >> skipws >> oct >> x; cerr << unitbuf << nounitbuf; clog << x;",
+    "cout << setbase(16) << setiosflags(platform::ios::showbase) << resetiosflags(platform::ios::showbase) << 1;",
+    "streamsize n = cin.gcount(); streamoff o = 0; cin.ignore(n + o); cout << sqrt(int16(9));",
+    "string s; getline(cin, s); cout << s << int16(3) * 2;",
+]
+
+
+def errors_of(statement, standard="c++20", program=PROGRAM):
     """Compiles the program with statement; returns the compiler's status and the lines that
     report an error."""
     with tempfile.TemporaryDirectory() as folder:
         source = os.path.join(folder, "mistake.cpp")
         with open(source, "w") as file:
-            file.write(PROGRAM % statement)
+            file.write(program % statement)
         result = subprocess.run(
             [COMPILER, "-std=" + standard, "-fsyntax-only", "-I", INCLUDE, *FLAGS, source],
             capture_output=True, text=True)
@@ -74,6 +108,13 @@ class Mistakes(unittest.TestCase):
         status, error = first_error(
             "cout << platform::hex << platform::setw(4) << 255 << platform::endl; cin >> x;")
         self.assertEqual((status, error), (0, ""))
+
+    def test_both_using_lines_with_a_standard_header_leave_every_name_one_meaning(self):
+        for header in BOTH_NAMESPACES_HEADERS:
+            statements = "\n    ".join(BOTH_NAMESPACES_STATEMENTS)
+            with self.subTest(header):
+                status, errors = errors_of((header, statements), program=BOTH_NAMESPACES)
+                self.assertEqual((status, errors[:1]), (0, []))
 
     def test_a_build_without_cxx20_stops_at_one_line_that_says_so(self):
         for standard in ["c++17", "c++14"]:

@@ -28,7 +28,7 @@ namespace platform {
 // that a file past 2 GiB has a position there too (the classic streampos was a long, which on
 // Windows is 32 bits and would wrap).
 using streampos = long long;
-using streamoff = long long;
+using streamoff = std::streamoff;  // standard C++'s, 64 bits too, so that the two names are one
 
 class iostream : public istream, public ostream {
 public:

@@ -7,6 +7,8 @@
 // compile instead of meaning something else.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/textbuf.h"
 
 namespace platform {
@@ -189,86 +191,89 @@ static_assert(detail::stream_state::skip_white_space == ios::skipws &&
 // Standard C++'s names for the same, which newer books use: ios_base::fixed, and the type of
 // a count of characters, streamsize n = cin.gcount().
 using ios_base = ios;
-using streamsize = long long;
+using streamsize = std::ptrdiff_t;  // standard C++'s type, so that the two names are one
 
-// The manipulators of the flags: cout << hex, cin >> noskipws.
-inline ios& dec(ios& s) noexcept {
+// The manipulators of the flags: cout << hex, cin >> noskipws. Not noexcept, as standard C++'s are
+// not: a noexcept function would lose the overload to standard C++'s of the same name, so that a
+// program with using namespace std and using namespace platform would have cout << hex refused
+// as std::hex.
+inline ios& dec(ios& s) {
     s.setf(ios::dec, ios::basefield);
     return s;
 }
-inline ios& oct(ios& s) noexcept {
+inline ios& oct(ios& s) {
     s.setf(ios::oct, ios::basefield);
     return s;
 }
-inline ios& hex(ios& s) noexcept {
+inline ios& hex(ios& s) {
     s.setf(ios::hex, ios::basefield);
     return s;
 }
-inline ios& fixed(ios& s) noexcept {
+inline ios& fixed(ios& s) {
     s.setf(ios::fixed, ios::floatfield);
     return s;
 }
-inline ios& scientific(ios& s) noexcept {
+inline ios& scientific(ios& s) {
     s.setf(ios::scientific, ios::floatfield);
     return s;
 }
-inline ios& left(ios& s) noexcept {
+inline ios& left(ios& s) {
     s.setf(ios::left, ios::adjustfield);
     return s;
 }
-inline ios& right(ios& s) noexcept {
+inline ios& right(ios& s) {
     s.setf(ios::right, ios::adjustfield);
     return s;
 }
-inline ios& internal(ios& s) noexcept {
+inline ios& internal(ios& s) {
     s.setf(ios::internal, ios::adjustfield);
     return s;
 }
-inline ios& showpos(ios& s) noexcept {
+inline ios& showpos(ios& s) {
     s.setf(ios::showpos);
     return s;
 }
-inline ios& noshowpos(ios& s) noexcept {
+inline ios& noshowpos(ios& s) {
     s.unsetf(ios::showpos);
     return s;
 }
-inline ios& showbase(ios& s) noexcept {
+inline ios& showbase(ios& s) {
     s.setf(ios::showbase);
     return s;
 }
-inline ios& noshowbase(ios& s) noexcept {
+inline ios& noshowbase(ios& s) {
     s.unsetf(ios::showbase);
     return s;
 }
-inline ios& showpoint(ios& s) noexcept {
+inline ios& showpoint(ios& s) {
     s.setf(ios::showpoint);
     return s;
 }
-inline ios& noshowpoint(ios& s) noexcept {
+inline ios& noshowpoint(ios& s) {
     s.unsetf(ios::showpoint);
     return s;
 }
-inline ios& uppercase(ios& s) noexcept {
+inline ios& uppercase(ios& s) {
     s.setf(ios::uppercase);
     return s;
 }
-inline ios& nouppercase(ios& s) noexcept {
+inline ios& nouppercase(ios& s) {
     s.unsetf(ios::uppercase);
     return s;
 }
-inline ios& skipws(ios& s) noexcept {
+inline ios& skipws(ios& s) {
     s.setf(ios::skipws);
     return s;
 }
-inline ios& noskipws(ios& s) noexcept {
+inline ios& noskipws(ios& s) {
     s.unsetf(ios::skipws);
     return s;
 }
-inline ios& unitbuf(ios& s) noexcept {
+inline ios& unitbuf(ios& s) {
     s.setf(ios::unitbuf);
     return s;
 }
-inline ios& nounitbuf(ios& s) noexcept {
+inline ios& nounitbuf(ios& s) {
     s.unsetf(ios::unitbuf);
     return s;
 }
