@@ -48,6 +48,11 @@ MISTAKES = [
     ("cout << thing{};", "cannot be written with <<"),
     ("thing t; cin >> t;", "cannot be read with >>"),
     ("cout.setf(std::ios::hex);", "setf"),
+    ('cout << L"text";', "wide or Unicode text"),
+    ('cout << u8"text";', "wide or Unicode text"),
+    ('cout << u"text";', "wide or Unicode text"),
+    ('cout << U"text";', "wide or Unicode text"),
+    ("cout << L'x';", "wide or Unicode text"),
     ('platform::fstream f; f.open("TEXT", std::ios::in | std::ios::out);', "open"),
 ]
 

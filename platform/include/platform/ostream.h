@@ -27,6 +27,14 @@ template <class T>
 concept wide_character = std::same_as<T, wchar_t> || std::same_as<T, char8_t> ||
     std::same_as<T, char16_t> || std::same_as<T, char32_t>;
 
+template <class T>
+constexpr void refuse_wide_text() {
+    static_assert(never<T>,
+                  "a wide or Unicode text or character (L\"\", u8\"\", u\"\", U\"\", L'x') "
+                  "cannot be written to a platform stream, which writes bytes: write a plain "
+                  "\"text\" or 'x', whose UTF-8 is written as it is");
+}
+
 // The integers written as numbers: every integer type but bool and the character types.
 template <class T>
 concept plain_integer =
@@ -136,8 +144,19 @@ public:
     // An address in hexadecimal ("0x7ffd..."), so that a pointer is not taken for a bool.
     ostream& operator<<(const void* address);
 
+    // A text or a character of a wide or Unicode type (L"", u8"", u"", U"", L'x') would be
+    // written as an address or a number: refused, as standard C++20 refuses it on a stream of
+    // bytes.
     template <detail::wide_character T>
-    ostream& operator<<(T) = delete;
+    ostream& operator<<(const T*) {
+        detail::refuse_wide_text<T>();
+        return *this;
+    }
+    template <detail::wide_character T>
+    ostream& operator<<(T) {
+        detail::refuse_wide_text<T>();
+        return *this;
+    }
 
     // A manipulator: cout << endl, cout << hex.
     ostream& operator<<(ostream& (*manipulator)(ostream&)) { return manipulator(*this); }
