@@ -11,6 +11,10 @@
 namespace platform {
 
 ostream& ostream::operator<<(const char* text) {
+    if (text == nullptr) {
+        setstate(badbit);  // no text to write: standard C++'s streams fail so, and go on
+        return *this;
+    }
     return write_text(text, std::strlen(text));
 }
 

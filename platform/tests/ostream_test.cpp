@@ -67,6 +67,16 @@ TEST(OutputStream, APointerIsAnAddressNotABool) {
     EXPECT_GT(file.written().size(), 3u);
 }
 
+TEST(OutputStream, ANullTextMakesTheStreamBadWritingNothingAndKeepsTheTextBeforeIt) {
+    output_file file;
+    file.out() << "before";
+    file.out().width(8);
+    file.out() << static_cast<const char*>(nullptr);
+    EXPECT_TRUE(file.out().bad());
+    file.out().flush();
+    EXPECT_EQ(file.written(), "before");
+}
+
 TEST(OutputStream, ControlTextIsWrittenRaw) {
     output_file file;
     file.buffer().set_crlf_line_ends(true);
