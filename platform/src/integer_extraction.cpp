@@ -103,6 +103,18 @@ bool scan(textbuf& buffer, ios::fmtflags base_field, ios& stream, Folded& value)
     return true;
 }
 
+// A number's value held at 2 once it passes 1, as an accumulator that never wraps back to 0 or
+// 1: what >> bool needs to tell those two from every other number, however long.
+class saturated {
+public:
+    constexpr saturated(unsigned long long value = 0) noexcept  // NOLINT: as the accumulator
+        : value_(value > 2 ? 2 : static_cast<unsigned>(value)) {}
+    constexpr operator unsigned long long() const noexcept { return value_; }
+
+private:
+    unsigned value_;
+};
+
 }  // namespace
 
 istream& istream::operator>>(int16& value) {
@@ -118,8 +130,8 @@ bool istream::scan_integer(unsigned long long& value) {
 }
 
 istream& istream::operator>>(bool& value) {
-    unsigned long long folded = 0;
-    if (scan_integer(folded)) {
+    saturated folded = 0;
+    if (start_extraction() && scan(*buffer_, flags() & basefield, *this, folded)) {
         if (folded <= 1) {
             value = folded == 1;
         } else {

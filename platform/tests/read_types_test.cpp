@@ -71,6 +71,13 @@ const read_case cases[] = {
     {"bool 1", "1", read_as(false), "1", "eof", ""},
     {"bool 0", "0 ", read_as(true), "0", "good", " "},
     {"bool 2 fails", "2 ", read_as(true), "1", "fail", " "},
+    {"bool -1 fails", "-1", read_as(false), "0", "eof fail", ""},
+    {"bool -0 is 0", "-0", read_as(true), "0", "eof", ""},
+    {"bool does not wrap: 2 to the 64 plus 1 fails", "18446744073709551617", read_as(false), "0",
+     "eof fail", ""},
+    {"bool does not wrap: 2 to the 64 fails", "18446744073709551616", read_as(true), "1",
+     "eof fail", ""},
+    {"bool 0x1 from its prefix", "0x1", read_as(false), "1", "eof", ""},
     // Characters: one, after white space unless skipws is off.
     {"char", "  xy", read_as('?'), "120", "good", "y"},
     {"char without skipws", " x", read_as('?', [](istream& in) { in >> noskipws; }), "32", "good",
