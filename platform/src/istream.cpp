@@ -122,6 +122,7 @@ istream& istream::ignore(long long count, int delimiter) {
 int istream::peek() {
     shared().count = 0;
     if (!good()) {
+        setstate(failbit);  // as every read but the line read
         return eof_value;
     }
     const int c = buffer_->peek();
@@ -131,26 +132,34 @@ int istream::peek() {
     return c;
 }
 
-istream& istream::putback(char c) {
+// Standard C++'s rule for giving a character back: the end of input is forgotten first, so that
+// a stream that has only reached the end gives back; a failed or bad one fails again.
+bool istream::may_give_back() {
     shared().count = 0;
-    clear(static_cast<iostate>(rdstate() & ~eofbit));
+    clear(rdstate() & ~eofbit);
     if (fail()) {
         setstate(failbit);
-    } else if (!buffer_->put_back(c)) {
+        return false;
+    }
+    return true;
+}
+
+istream& istream::putback(char c) {
+    if (may_give_back() && !buffer_->put_back(c)) {
         setstate(badbit);
     }
     return *this;
 }
 
 istream& istream::unget() {
-    const int last = buffer_->last_taken();
-    if (last == textbuf::end_of_input) {
-        clear(static_cast<iostate>(rdstate() & ~eofbit));
-        shared().count = 0;
-        setstate(badbit);
+    if (!may_give_back()) {
         return *this;
     }
-    return putback(static_cast<char>(last));
+    const int last = buffer_->last_taken();
+    if (last == textbuf::end_of_input || !buffer_->put_back(static_cast<char>(last))) {
+        setstate(badbit);
+    }
+    return *this;
 }
 
 istream& istream::read(char* buffer, long long count) {

@@ -59,16 +59,23 @@ int textbuf::take_slow() {
 
 void textbuf::fill() {
     start_reading();
-    flush_tie();      // every prompt is out before the program waits for input
+    flush_tie();  // every prompt is out before the program waits for input
+    cell* const last_block_end = text_end_;
+    const long last_raw_length = raw_length_;
+    const bool last_dropped_any = dropped_any_;
     reset_reading();  // the input has not ended, or fill would not be called
 
     const long count = fd_ < 0 ? 0 : system_io::read_some(fd_, base_, capacity_);
     if (count <= 0) {
         // The end of the file, or a read that failed, ends the input for good: asking again
-        // would make a terminal user end the input twice.
+        // would make a terminal user end the input twice. The last block stays, all taken, so
+        // that its last character can still be given back.
         if (count < 0) {
             note_read_error(static_cast<int>(-count));
         }
+        next_ = text_end_ = last_block_end != nullptr ? last_block_end : base_;
+        raw_length_ = last_raw_length;
+        dropped_any_ = last_dropped_any;
         input_ended_ = true;
         return;
     }

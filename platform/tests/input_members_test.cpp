@@ -79,6 +79,12 @@ const member_case cases[] = {
     {"peek takes nothing", "xy", [](istream& in) { return std::string(1, char(in.peek())); }, "x",
      "good", "xy"},
     {"peek at the end", "", [](istream& in) { return std::to_string(in.peek()); }, "-1", "eof", ""},
+    {"peek at the end twice fails, as a read of a stream at the end does", "",
+     [](istream& in) {
+         in.peek();
+         return std::to_string(in.peek());
+     },
+     "-1", "eof fail", ""},
     {"putback", "abc",
      [](istream& in) {
          in.get();
@@ -94,8 +100,39 @@ const member_case cases[] = {
          return std::string();
      },
      "", "good", "bc"},
+    {"unget at the end forgets it and gives the last character back", "ab",
+     [](istream& in) {
+         in.get();
+         in.get();
+         in.peek();
+         return counted("", in.unget());
+     },
+     "/0", "good", "b"},
+    {"putback at the end", "a",
+     [](istream& in) {
+         in.get();
+         in.peek();
+         return counted("", in.putback('z'));
+     },
+     "/0", "good", "z"},
+    {"unget of a failed stream fails, the end forgotten", "a",
+     [](istream& in) {
+         in.get();
+         in.get();
+         return counted("", in.unget());
+     },
+     "/0", "fail", ""},
     {"unget before any read", "abc", [](istream& in) { return counted("", in.unget()); }, "/0",
      "bad", "abc"},
+    {"get(c) of a failed stream counts nothing", "a",
+     [](istream& in) {
+         char bytes[2];
+         char c = '?';
+         in.read(bytes, 2);
+         in.get(c);
+         return counted(std::string(1, c), in);
+     },
+     "?/0", "eof fail", ""},
     {"read", "abcdef",
      [](istream& in) {
          char bytes[4] = {};

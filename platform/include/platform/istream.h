@@ -127,13 +127,13 @@ public:
     // One character, white space included; at the end of input the stream is at end of input
     // and failed, and c is unchanged.
     istream& get(char& c) {
+        shared().count = 0;
         if (!may_read(read_kind::character)) {
             return *this;
         }
         const int next = buffer_->take();
         if (next == textbuf::end_of_input) {
             setstate(eofbit | failbit);
-            shared().count = 0;
         } else {
             c = static_cast<char>(next);
             shared().count = 1;
@@ -156,11 +156,13 @@ public:
     // Takes count characters, or fewer up to and with the delimiter (eof_value: none).
     istream& ignore(long long count = 1, int delimiter = eof_value);
 
-    // The next character without taking it, or eof_value.
+    // The next character without taking it, or eof_value; at the end of input the stream is at
+    // end of input, and not failed.
     int peek();
 
-    // Gives the character taken last back to the input, as c. It fails, making the stream
-    // bad, when that character came with an earlier block of input than the next one.
+    // Gives the character taken last back to the input, as c. The end of input is forgotten
+    // first; a stream failed or bad fails. It fails, making the stream bad, when that character
+    // came with an earlier block of input than the next one, or when nothing was taken.
     istream& putback(char c);
     istream& unget();
 
@@ -195,6 +197,7 @@ private:
     // The start of every extraction: the guard, then white space skipped unless skipws is
     // off; false when there is nothing to read.
     bool start_extraction();
+    bool may_give_back();
     bool skip_white_space();
 
     // Reads an integer's sign and digits by the rules above; false when it failed. Only the
