@@ -16,12 +16,15 @@ constinit textbuf::cell input_storage[input_buffer_size];
 constinit textbuf output_buffer{system_io::standard_output, output_storage, output_buffer_size};
 constinit textbuf input_buffer{system_io::standard_input, input_storage, input_buffer_size,
                                &output_buffer};
+// clog and cerr share standard error: cerr is tied to clog, which is tied to cout, so before cerr
+// writes, cout's pending text goes out and then clog's, and standard error keeps the order in
+// which clog and cerr were written.
 constinit textbuf::cell error_storage[output_buffer_size];
 constinit textbuf::cell log_storage[output_buffer_size];
-constinit textbuf error_buffer{system_io::standard_error, error_storage, output_buffer_size,
-                               &output_buffer, textbuf::unit_buffered};
 constinit textbuf log_buffer{system_io::standard_error, log_storage, output_buffer_size,
                              &output_buffer};
+constinit textbuf error_buffer{system_io::standard_error, error_storage, output_buffer_size,
+                               &log_buffer, textbuf::unit_buffered};
 
 }  // namespace
 

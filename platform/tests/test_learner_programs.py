@@ -58,11 +58,11 @@ class Notes(unittest.TestCase):
 
 
 class Order(unittest.TestCase):
-    def test_cout_comes_before_each_cerr_message_and_clog_at_the_end(self):
+    def test_cout_and_then_clog_come_before_each_cerr_message(self):
         with fresh_folder() as folder:
             shared = subprocess.run([program("learner_order")], cwd=folder, stdin=subprocess.DEVNULL,
                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
-        self.assertEqual(shared.stdout, text_out(b"one\ntwo\nthree\nfive\n6\nfour\n"))
+        self.assertEqual(shared.stdout, text_out(b"one\ntwo\nthree\nfive\nfour\n6\n"))
 
 
 @posix_only("the locale is made with glibc's localedef")

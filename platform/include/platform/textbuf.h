@@ -152,10 +152,11 @@ public:
     // counts as written. -1 when it cannot be told; the reason is then the read error.
     long long tell();
 
-    // Writes out the tied buffer's output now: before every extraction, whether or not it
-    // will have to wait for input.
+    // Writes out the tied buffer's output now, after that of the buffer it is tied to in turn:
+    // before every extraction, whether or not it will have to wait for input.
     void flush_tie() {
         if (tied_ != nullptr) {
+            tied_->flush_tie();
             tied_->sync();
         }
     }

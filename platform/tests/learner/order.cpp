@@ -1,5 +1,6 @@
-// A learner's program that writes to cout, cerr and clog in turn: on one pipe the text of
-// cout comes out before each message of cerr, and clog's text at the end of the run.
+// A learner's program that writes to cout, cerr and clog in turn: on one pipe the text of cout
+// comes out before each message of cerr, and clog's, which shares standard error, after cout's
+// and before cerr's.
 #include <platform/iostream.h>
 
 using namespace platform;
