@@ -43,7 +43,7 @@ def facts(launcher):
         reasons={"No space left on device": "Disk full", "Bad file descriptor": "Invalid handle",
                  "Permission denied": "Access denied"},
         case_reasons={"closed standard input": "Invalid function"},
-        created_file_bits=0o640 & ~_STARTING_UMASK,
+        created_file_bits=0o660 & ~_STARTING_UMASK,
         cannot_type={
             b"\x03": "wine's console turns Ctrl-C from a terminal into a control event, never "
                      "a key",
