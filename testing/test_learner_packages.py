@@ -19,7 +19,6 @@ import re
 import shutil
 import subprocess
 import sys
-import tarfile
 import tempfile
 import unittest
 import zipfile
@@ -68,8 +67,8 @@ def make_root(folder):
 
 
 def unpack_tarball(folder):
-    with tarfile.open(FILES[0]) as archive:
-        archive.extractall(folder, filter="tar")
+    os.makedirs(folder)
+    subprocess.run(["tar", "-xzf", FILES[0], "-C", folder], check=True)
     (top,) = os.listdir(folder)
     return os.path.join(folder, top)
 
