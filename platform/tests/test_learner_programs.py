@@ -90,5 +90,34 @@ class Prices(unittest.TestCase):
         self.assertEqual((result.stderr, result.returncode), (b"", 0))
 
 
+
+class Tally(unittest.TestCase):
+    """Both namespaces in, int16 in an unordered_map, numeric_limits, <cmath> and std::gcd."""
+
+    def test_numbers_counted_with_their_least_greatest_spread_and_divisor(self):
+        result = run(program("learner_tally"), b"12\n18\nnot a number\n30\n12\n-6\n")
+        self.assertEqual(result.stdout, text_out(
+            b"    12 x2\n"
+            b"    18 x1\n"
+            b"    30 x1\n"
+            b"    -6 x1\n"
+            b"from -6 to 30, mean 13.20, spread 11.63\n"
+            b"common divisor 6 = 0x6\n"
+            b"square root of 30: 5.48; one more: 31\n"))
+        self.assertEqual((result.stderr, result.returncode), (b"", 0))
+
+    def test_the_greatest_int16_and_one_more_wrapping(self):
+        result = run(program("learner_tally"), b"32767")
+        self.assertEqual(result.stdout, text_out(
+            b" 32767 x1\n"
+            b"from 32767 to 32767, mean 32767.00, spread 0.00\n"
+            b"common divisor 32767 = 0x7fff\n"
+            b"square root of 32767: 181.02; one more: -32768\n"))
+
+    def test_no_number_is_told_on_cerr(self):
+        result = run(program("learner_tally"), b"none at all")
+        self.assertEqual((result.stdout, result.stderr, result.returncode),
+                         (b"", text_out(b"no numbers\n"), 1))
+
 if __name__ == "__main__":
     unittest.main()
