@@ -24,26 +24,16 @@ PROMPT = text_out(b"Enter a string\n")
 LONG = bytes(range(ord("a"), ord("z") + 1)) * 4  # 104 characters, no two neighbours alike
 
 # "TEXT" before (None: absent), typed input, "TEXT" after; the echo is "TEXT" after read as
-# text: carriage returns skipped, ending before the first 0x1A.
+# text: carriage returns skipped, ending before the first 0x1A. How the word is read is the word
+# extraction's table, how it is stored over the start and read back the file stream's, and the
+# text rules the text buffer's (platform/tests/); here, what fileecho makes of them: a TEXT it
+# creates, the word over an older one, a TEXT made when nothing is typed, and the word cut at
+# its buffer of 80 bytes.
 CASES = [
     (None, b"hello\n", b"hello"),
     (b"elephant", b"cat\n", b"catphant"),
-    (b"cat", b"elephant\n", b"elephant"),
-    (None, b"  two words\n", b"two"),
-    (None, b"\n\n \t\t\n  word\n", b"word"),
     (None, b"", b""),
-    (None, b" \n\t\n", b""),
-    (b"kept", b"", b"kept"),
-    (b"last", b"word", b"word"),
-    (None, LONG[:79] + b"\n", LONG[:79]),
     (b"x" * 90, LONG[:80] + b"\n", LONG[:79] + b"x" * 11),  # cut at 79 characters
-    (None, LONG + b"\n", LONG[:79]),
-    (b"old bytes", b"a\xffb\n", b"a\xffb bytes"),
-    (b"abc\r\ndef\r\n", b"xy\n", b"xyc\r\ndef\r\n"),
-    (b"abc\x1adef\r\n", b"xy\n", b"xyc\x1adef\r\n"),
-    (b"tail", b"\x1a", b"tail"),
-    (b"1234", b"ab\r\n", b"ab34"),
-    (b"1234", b"a\rb\x1acd\n", b"ab34"),
 ]
 
 

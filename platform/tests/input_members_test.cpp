@@ -226,27 +226,99 @@ TEST(InputMembers, TheStateBitsCombine) {
     EXPECT_EQ(state_of(input.in()), "eof bad");
 }
 
-TEST(InputMembers, AfterAFailureNothingIsTaken) {
-    const std::function<void(istream&)> reads[] = {
-        [](istream& in) { EXPECT_EQ(in.get(), -1); },
-        [](istream& in) { EXPECT_EQ(in.peek(), -1); },
-        [](istream& in) { in.ignore(5); },
-        [](istream& in) {
-            char bytes[2];
-            in.read(bytes, 2);
-        },
-        [](istream& in) {
-            std::string line = "old";
-            getline(in, line);
-            EXPECT_EQ(line, "old");
-        },
-    };
-    for (const auto& read : reads) {
-        text_input input("abc", 3);
-        input.in().setstate(ios::failbit);
-        read(input.in());
-        EXPECT_TRUE(input.in().fail());
-        EXPECT_EQ(input.rest(), "abc");
+// The one guard of every read: once the stream is at the end of its input or failed, a read
+// takes nothing, and every read but a line read fails; a char buffer receives an empty text, a
+// number and a std::string keep their values.
+struct guard_case {
+    const char* what;
+    std::string input;
+    void (*before)(istream&);  // how the stream comes to its end or fails
+    std::function<std::string(istream&)> read;
+    std::string result;
+    std::string state;
+    std::string rest;
+};
+
+void set_failed(istream& in) {
+    in.setstate(ios::failbit);
+}
+void read_a_word(istream& in) {
+    char word[80];
+    in >> word;
+}
+void read_a_number(istream& in) {
+    int16 number;
+    in >> number;
+}
+void read_two_numbers(istream& in) {
+    int16 first;
+    int16 second;
+    in >> first >> second;
+}
+
+std::string word_read(istream& in) {
+    char word[80] = "stale";
+    in >> word;
+    return word;
+}
+std::string number_read(istream& in) {
+    int16 number = 99;
+    in >> number;
+    return std::to_string(number);
+}
+std::string line_read(istream& in) {
+    char line[5] = "old";
+    in.getline(line, 5, '\n');
+    return line;
+}
+
+const guard_case guard_cases[] = {
+    {"a word after the end of a word", "Oslo", read_a_word, word_read, "", "eof fail", ""},
+    {"a word after the end of nothing", "", read_a_word, word_read, "", "eof fail", ""},
+    {"a word after the end of a number", "12", read_a_number, word_read, "", "eof fail", ""},
+    {"a number after the end of two", "1 2", read_two_numbers, number_read, "99", "eof fail", ""},
+    {"a line after the end of a word", "Oslo", read_a_word, line_read, "", "eof", ""},
+    {"get after the end of a word", "Oslo", read_a_word,
+     [](istream& in) { return std::to_string(in.get()); }, "-1", "eof fail", ""},
+    {"a word when failed", "abc def", set_failed, word_read, "", "fail", "abc def"},
+    {"a number after a failed number", "x 1 2", read_a_number, number_read, "99", "fail", "x 1 2"},
+    {"a line when failed", "abc\n", set_failed, line_read, "", "fail", "abc\n"},
+    {"get when failed", "abc", set_failed, [](istream& in) { return std::to_string(in.get()); },
+     "-1", "fail", "abc"},
+    {"peek when failed", "abc", set_failed, [](istream& in) { return std::to_string(in.peek()); },
+     "-1", "fail", "abc"},
+    {"ignore when failed", "abc", set_failed,
+     [](istream& in) {
+         in.ignore(5);
+         return std::string();
+     },
+     "", "fail", "abc"},
+    {"read when failed", "abc", set_failed,
+     [](istream& in) {
+         char bytes[2];
+         in.read(bytes, 2);
+         return std::string();
+     },
+     "", "fail", "abc"},
+    {"getline into a std::string when failed", "abc", set_failed,
+     [](istream& in) {
+         std::string line = "old";
+         getline(in, line);
+         return line;
+     },
+     "old", "fail", "abc"},
+};
+
+TEST(InputMembers, AtTheEndOrFailedEveryReadTakesNothing) {
+    for (const guard_case& c : guard_cases) {
+        for (std::size_t read_size : storage_sizes) {
+            SCOPED_TRACE(std::string(c.what) + ", reads of " + std::to_string(read_size));
+            text_input input(c.input, read_size);
+            c.before(input.in());
+            EXPECT_EQ(c.read(input.in()), c.result);
+            EXPECT_EQ(state_of(input.in()), c.state);
+            EXPECT_EQ(input.rest(), c.rest);
+        }
     }
 }
 

@@ -84,15 +84,6 @@ const extraction_case cases[] = {
      unchanged, failed,
      "\xff"
      "5"},
-    // Text mode: carriage returns vanish and 0x1A ends the input for good.
-    {"1\r2", 12, eof, ""},
-    {"\r\n-\r7", -7, eof, ""},
-    {"1\x1a"
-     "2",
-     1, eof, ""},
-    {"\x1a"
-     "5",
-     unchanged, eof | failed, ""},
 };
 
 TEST(IntegerExtraction, ReadsANumberByTheConsoleRules) {
@@ -120,29 +111,6 @@ TEST(IntegerExtraction, ManyDigitsFoldAsTheyCome) {
     input.in() >> first >> second;
     EXPECT_EQ(first, 7281);
     EXPECT_EQ(second, 3);
-}
-
-TEST(IntegerExtraction, AfterAFailureNothingIsRead) {
-    text_input input("x 1 2", 3);
-    int16 a = unchanged;
-    int16 b = unchanged;
-    input.in() >> a >> b;
-    EXPECT_EQ(a, unchanged);
-    EXPECT_EQ(b, unchanged);
-    EXPECT_EQ(input.in().rdstate(), failed);
-    EXPECT_EQ(input.rest(), "x 1 2");
-}
-
-TEST(IntegerExtraction, TheEndAfterADigitFailsTheNext) {
-    text_input input("1 2", 1);
-    int16 values[3] = {unchanged, unchanged, unchanged};
-    input.in() >> values[0] >> values[1];
-    EXPECT_FALSE(input.in().fail());
-    input.in() >> values[2];
-    EXPECT_EQ(values[0], 1);
-    EXPECT_EQ(values[1], 2);
-    EXPECT_EQ(values[2], unchanged);
-    EXPECT_EQ(input.in().rdstate(), eof | failed);
 }
 
 }  // namespace

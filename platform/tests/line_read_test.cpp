@@ -34,10 +34,6 @@ const line_case line_cases[] = {
     {"", 5, "", "eof fail", ""},
     {"abc", 1, "", "good", "abc"},
     {"a\nb;c;d", 80, "a\nb", "good", "c;d", ';'},
-    // Text mode: carriage returns never reach the line, 0x1A ends the input.
-    {"ab\r\ncd\r\n", 5, "ab", "good", "cd\n"},
-    {"a\rb\r\r\n", 5, "ab", "good", ""},
-    {"ab\x1a\ncd\n", 5, "ab", "eof", ""},
     {std::string("\0\xff\n", 3), 5, std::string("\0\xff", 2), "good", ""},
 };
 
@@ -54,25 +50,6 @@ TEST(LineRead, EveryRowWithEveryBufferSize) {
             EXPECT_EQ(text.rest(), row.rest);
         }
     }
-}
-
-TEST(LineRead, AtTheEndOfInputOrFailedTheStateIsKept) {
-    text_input at_end("Oslo", 64);
-    char city[5];
-    at_end.in() >> city;
-    ASSERT_EQ(state_of(at_end.in()), "eof");
-    char line[5] = "old";
-    at_end.in().getline(line, 5, '\n');
-    EXPECT_STREQ(line, "");
-    EXPECT_EQ(state_of(at_end.in()), "eof");
-
-    text_input failed("abc\n", 64);
-    failed.in().setstate(ios::failbit);
-    char other[5] = "old";
-    failed.in().getline(other, 5, '\n');
-    EXPECT_STREQ(other, "");
-    EXPECT_EQ(state_of(failed.in()), "fail");
-    EXPECT_EQ(failed.rest(), "abc\n");
 }
 
 // A word read, then two line reads into the same four bytes: the word read leaves the end of
@@ -94,8 +71,6 @@ const sequence_case sequence_cases[] = {
     {"abcde\nxy\n", "abc", "de", "xy", "good", ""},
     {"ab\n\ncd\n", "ab", "", "", "good", "cd\n"},
     {"\n \t ab\ncd\n", "ab", "", "cd", "good", ""},
-    {"ab\r\ncdef\r\n", "ab", "", "cde", "good", "f\n"},
-    {"ab\ncd\x1a xy\n", "ab", "", "cd", "eof", ""},
     // "ab\ncdef" cut off after each of its characters
     {"", "", "", "", "eof fail", ""},
     {"a", "a", "", "", "eof", ""},

@@ -39,12 +39,38 @@ std::string read_all(textbuf& buffer) {
     return text;
 }
 
-TEST(TextMode, CarriageReturnsAreDroppedAnywhere) {
-    for (std::size_t capacity : {1UL, 2UL, 5UL, 512UL}) {
-        scratch_file file("a\r\nb\r\r\nc\r");
-        std::vector<textbuf::cell> storage(capacity);
-        textbuf buffer(file.fd(), storage.data(), storage.size());
-        EXPECT_EQ(read_all(buffer), "a\nb\nc") << "capacity " << capacity;
+// What the reads take of a text: every carriage return dropped, wherever it stands, and nothing
+// from the first 0x1A on. Every read (a word, a line, a number, a character) takes its text
+// from here.
+TEST(TextMode, CarriageReturnsAreDroppedAndA0x1AEndsTheText) {
+    struct row {
+        std::string bytes;
+        std::string text;
+    };
+    const row rows[] = {
+        {"a\r\nb\r\r\nc\r", "a\nb\nc"},
+        {"\r\nOslo\r\nBerlin\r\n", "\nOslo\nBerlin\n"},
+        {"ab\rcd e", "abcd e"},
+        {"1\r2", "12"},
+        {"\r\n-\r7", "\n-7"},
+        {"a\rb\r\r\n", "ab\n"},
+        {"abc\x1a def", "abc"},
+        {"1\x1a"
+         "2",
+         "1"},
+        {"\x1a word", ""},
+        {"ab\x1a\ncd\n", "ab"},
+        {"a\rb\x1a"
+         "cd\n",
+         "ab"},
+    };
+    for (const row& r : rows) {
+        for (std::size_t capacity : {1UL, 2UL, 5UL, 512UL}) {
+            scratch_file file(r.bytes);
+            std::vector<textbuf::cell> storage(capacity);
+            textbuf buffer(file.fd(), storage.data(), storage.size());
+            EXPECT_EQ(read_all(buffer), r.text) << "capacity " << capacity;
+        }
     }
 }
 

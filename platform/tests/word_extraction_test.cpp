@@ -1,6 +1,5 @@
 // Reading a word into a character buffer: white space skipped, the word cut to fit, the white
 // space after it left unread, and the end-of-input and fail states.
-#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -35,11 +34,6 @@ const word_case word_cases[] = {
     {std::string(79, 'w') + "\n", 80, std::string(79, 'w'), "good", "\n"},
     {std::string(80, 'w') + "\n", 80, std::string(79, 'w'), "good", "w\n"},
     {"a", 1, "", "fail", "a"},
-    // Text mode: carriage returns never reach the word, 0x1A ends the input.
-    {"\r\nOslo\r\nBerlin\r\n", 5, "Oslo", "good", "\nBerlin\n"},
-    {"ab\rcd e", 80, "abcd", "good", " e"},
-    {"abc\x1a def", 80, "abc", "eof", ""},
-    {"\x1a word", 80, "", "eof fail", ""},
     // Every byte that is not white space belongs to a word.
     {std::string("a\xff\x01\0b c", 7), 80, std::string("a\xff\x01\0b", 5), "good", " c"},
 };
@@ -70,34 +64,6 @@ TEST(WordExtraction, TheArraySizeIsTheCapacity) {
     EXPECT_STREQ(city, "Berl");
     text.in() >> city;
     EXPECT_STREQ(city, "in");
-}
-
-TEST(WordExtraction, AfterTheEndOfInputNothingIsRead) {
-    for (const char* input : {"Oslo", "", "12"}) {
-        SCOPED_TRACE(input);
-        text_input text(input, 64);
-        if (std::strcmp(input, "12") == 0) {
-            int16 number;
-            text.in() >> number;  // ends at the end of input, not failed
-        } else {
-            char first[80];
-            text.in() >> first;
-        }
-        ASSERT_TRUE(text.in().eof());
-        char word[80] = "stale";
-        text.in() >> word;
-        EXPECT_STREQ(word, "");
-        EXPECT_EQ(state_of(text.in()), "eof fail");
-    }
-}
-
-TEST(WordExtraction, AFailedStreamReadsNothing) {
-    text_input text("abc def", 64);
-    text.in().setstate(ios::failbit);
-    char word[80] = "stale";
-    text.in() >> word;
-    EXPECT_STREQ(word, "");
-    EXPECT_EQ(text.rest(), "abc def");
 }
 
 // Pending output of the tied stream is written out before the word is read, even when the
