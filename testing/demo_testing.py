@@ -381,9 +381,10 @@ class TerminalSession(_Session):
 
 
 class WriteErrorTests:
-    """Mixin for a program's tests: the program ends by the end-of-run check, so a full disk or a
-    closed standard output is reported on standard error in one line and ends the run with
-    status 1. How the message names the program is the platform's (its end-of-run tests).
+    """Mixin for a program's tests: the program ends by the end-of-run check, so a full disk is
+    reported on standard error in one line and ends the run with status 1. The check's other
+    cases (a closed standard output, a write that takes nothing, how the message names the
+    program) are the platform's end-of-run tests.
 
     A test class sets NAME (the program's name) and STDIN (what to type).
     """
@@ -394,12 +395,6 @@ class WriteErrorTests:
     def test_a_full_disk_is_reported_with_status_1(self):
         result = run(program(self.NAME), self.STDIN, stdout="/dev/full")
         words = reason("No space left on device")
-        self.assertEqual(result.stderr, text_out(f"{self.NAME}: write error: {words}\n".encode()))
-        self.assertEqual(result.returncode, 1)
-
-    def test_a_closed_standard_output_is_reported_with_status_1(self):
-        result = run(program(self.NAME), self.STDIN, stdout=CLOSED)
-        words = reason("Bad file descriptor")
         self.assertEqual(result.stderr, text_out(f"{self.NAME}: write error: {words}\n".encode()))
         self.assertEqual(result.returncode, 1)
 

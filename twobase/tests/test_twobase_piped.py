@@ -1,5 +1,5 @@
 """twobase run as a user would with redirected standard input and output: its three lines,
-byte for byte, whatever standard input holds, and the write errors of a full or closed output."""
+byte for byte, whatever standard input holds, and the write error of a full output."""
 
 import unittest
 

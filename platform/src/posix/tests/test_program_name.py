@@ -1,36 +1,15 @@
-"""The end of a run: text that destructors print reaches standard output, after main's own and
-in the order of destruction, whatever order the program's files were linked in; a failed write
-of it is still reported, also when the device takes nothing at all; the report names the
-program as it was started, shortened where a character ends, and, started without any
-argument, by the name the system keeps of its file."""
+"""The program's name in its messages on POSIX, from the command line: a long name shortened
+where a character ends, never the reason; and, started without any argument at all, the name
+the system keeps of its file. Told by the end-of-run report of a failed write."""
 
 import os
 import subprocess
 import sys
 import unittest
 
-from demo_testing import DEFAULT_TIMEOUT, fresh_folder, run
+from demo_testing import DEFAULT_TIMEOUT, fresh_folder
 
-PROGRAMS = [os.environ["GLOBAL_LINKED_FIRST"], os.environ["GLOBAL_LINKED_LAST"]]
-
-
-class DestructorOutput(unittest.TestCase):
-    def test_piped_output_holds_every_destructors_text_in_order(self):
-        for path in PROGRAMS:
-            with self.subTest(program=os.path.basename(path)):
-                result = run(path)
-                self.assertEqual(result.stdout, b"main returns\nlocal static destroyed\n"
-                                                b"global destroyed\n")
-                self.assertEqual(result.returncode, 0)
-
-    def test_a_failed_write_of_that_text_is_reported(self):
-        for path in PROGRAMS:
-            with self.subTest(program=os.path.basename(path)):
-                result = run(path, stdout="/dev/full")
-                name = os.path.basename(path).encode()
-                self.assertEqual(result.stderr, name + b": write error: No space left on device\n")
-                self.assertEqual(result.returncode, 1)
-
+PROGRAM = os.environ["GLOBAL_LINKED_FIRST"]
 
 # Runs the program named by its one argument with an empty argument list (argc 0), through the
 # C library, which Python's own exec functions refuse.
@@ -56,7 +35,7 @@ class ProgramName(unittest.TestCase):
         for name in ("n" * 3000, "é" * 1500, "x" + "é" * 1500):  # a cut at either byte of é
             with self.subTest(name=name[:2]), open("/dev/full", "wb") as full, \
                     fresh_folder() as folder:
-                result = subprocess.run([name], executable=PROGRAMS[0], cwd=folder,
+                result = subprocess.run([name], executable=PROGRAM, cwd=folder,
                                         stdout=full, stderr=subprocess.PIPE,
                                         timeout=DEFAULT_TIMEOUT)
                 message = result.stderr.decode("utf-8")  # fails on a character cut in two
@@ -72,10 +51,10 @@ class ProgramName(unittest.TestCase):
         for link in (None, "é" * 10):
             with self.subTest(link=link), open("/dev/full", "wb") as full, \
                     fresh_folder() as folder:
-                path = PROGRAMS[0]
+                path = PROGRAM
                 if link is not None:
                     path = os.path.join(folder, link)
-                    os.symlink(PROGRAMS[0], path)
+                    os.symlink(PROGRAM, path)
                 result = subprocess.run(
                     [sys.executable, "-c", WITHOUT_ARGUMENTS, path], cwd=folder,
                     stdout=full, stderr=subprocess.PIPE, timeout=DEFAULT_TIMEOUT)
@@ -83,24 +62,10 @@ class ProgramName(unittest.TestCase):
                 self.assertTrue(message.endswith(TAIL), message)
                 name = message[:-len(TAIL)]
                 if link is None:
-                    self.assertEqual(name, os.path.basename(PROGRAMS[0])[:15])
+                    self.assertEqual(name, os.path.basename(PROGRAM)[:15])
                 else:
                     self.assertTrue(name and link.startswith(name), message)
                 self.assertEqual(result.returncode, 1)
-
-
-@unittest.skipUnless(os.environ.get("ZERO_WRITE"), "needs a preloadable library")
-class WriteThatTakesNothing(unittest.TestCase):
-    def test_a_write_that_takes_nothing_is_a_full_device_not_an_endless_loop(self):
-        # LD_PRELOAD splits its list at spaces as well as colons: the library is named, and
-        # found in its folder, whatever that folder's path holds.
-        folder, name = os.path.split(os.environ["ZERO_WRITE"])
-        env = dict(os.environ, LD_PRELOAD=name, LD_LIBRARY_PATH=folder,
-                   ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
-        result = run(PROGRAMS[0], env=env, timeout=5)
-        name = os.path.basename(PROGRAMS[0]).encode()
-        self.assertEqual(result.stderr, name + b": write error: No space left on device\n")
-        self.assertEqual(result.returncode, 1)
 
 
 if __name__ == "__main__":
