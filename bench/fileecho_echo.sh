@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # fileecho echoing a 64 MiB "TEXT" to a file, against the reference loop (reference/echo_text.c):
 # the goal is at most 1.25 times the reference's time. Each time is the median of several runs.
+# With valgrind, the instructions of one run of each on the first 4 MiB of the file are counted
+# too (callgrind), and the goal holds for them as well.
 #
 #   bench/fileecho_echo.sh [build dir, default build/release] [runs, default 7]
 set -euo pipefail
@@ -42,12 +44,31 @@ cmp <(tail -c +16 "$folder/echo") <(tr -d '\r' < "$folder/TEXT") || {
     echo "fileecho's echo differs from the file" >&2
     exit 1
 }
-python3 - "$reference_time" "$fileecho_time" "$runs" <<'PY'
+instructions() {  # the instructions of one run of: program arguments..., from $folder/small
+    (cd "$folder/small" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" \
+        <"$folder/typed" 2>&1 >/dev/null | sed -n 's/.*Collected *: *\([0-9]*\).*/\1/p')
+}
+reference_count=0
+fileecho_count=0
+if command -v valgrind >/dev/null; then
+    mkdir "$folder/small"
+    head -c $((4 << 20)) "$folder/TEXT" >"$folder/small/TEXT"
+    reference_count=$(instructions "$reference" TEXT)
+    fileecho_count=$(instructions "$fileecho")
+fi
+python3 - "$reference_time" "$fileecho_time" "$runs" "$reference_count" "$fileecho_count" <<'PY'
 import sys
 reference, fileecho = map(float, sys.argv[1:3])
 runs = int(sys.argv[3])
+reference_count, fileecho_count = map(int, sys.argv[4:6])
 ratio = fileecho / reference
 print(f"reference loop {reference:.3f} s, fileecho {fileecho:.3f} s (medians of {runs} runs each): "
       f"{ratio:.2f}x (goal <= 1.25x)")
-sys.exit(0 if ratio <= 1.25 else 1)
+missed = ratio > 1.25
+if reference_count:
+    counted = fileecho_count / reference_count
+    print(f"instructions on 4 MiB: reference loop {reference_count}, fileecho {fileecho_count}: "
+          f"{counted:.2f}x (goal <= 1.25x)")
+    missed = missed or counted > 1.25
+sys.exit(1 if missed else 0)
 PY
