@@ -73,5 +73,13 @@ def facts_of(name, launcher=()):
     return runpy.run_path(path)["facts"](list(launcher))
 
 
+def _named_system():
+    name = os.environ.get("DEMO_SYSTEM")
+    if not name:
+        sys.exit("DEMO_SYSTEM is not set: it names the half of the platform the programs were "
+                 "built on, as ctest sets it")
+    return name
+
+
 LAUNCHER = shlex.split(os.environ.get("DEMO_LAUNCHER", ""))
-SYSTEM = facts_of(os.environ.get("DEMO_SYSTEM", "posix"), LAUNCHER)
+SYSTEM = facts_of(_named_system(), LAUNCHER)

@@ -37,8 +37,8 @@ function(learner_test kind)
              COMMAND ${Python3_EXECUTABLE} ${DEMO_TESTING_DIR}/test_learner_packages.py -v
                      ${kind} ${ARGN})
     set_tests_properties(packages.learner.${kind} PROPERTIES
-        ENVIRONMENT "PYTHONPATH=${DEMO_TESTING_DIR}" FIXTURES_REQUIRED packages TIMEOUT 600
-        LABELS package)
+        ENVIRONMENT "PYTHONPATH=${DEMO_TESTING_DIR};DEMO_SYSTEM=${PLATFORM_SYSTEM}"
+        FIXTURES_REQUIRED packages TIMEOUT 600 LABELS package)
 endfunction()
 learner_test(deb ${DEMOS_PACKAGE_DIR}/${deb_file} ${DEMOS_PACKAGE_DIR}/${development_deb_file})
 learner_test(tarball ${DEMOS_PACKAGE_DIR}/${tarball_folder}.tar.gz)
@@ -50,14 +50,15 @@ if(DEFINED launcher)
         FIXTURES_REQUIRED "packages;wine_packages")
 endif()
 
-# package_test(<program> <test file> <package> <program's path> [<environment>...])
+# package_test(<program> <test file> <package> <program's path> [<environment>...]): the
+# environment, where given, names the system in place of this build's.
 function(package_test program test_file package path)
     get_filename_component(test_name ${test_file} NAME_WE)
     string(TOUPPER ${program} variable)
     set(test ${program}.${test_name}.${package})
     add_test(NAME ${test} COMMAND ${Python3_EXECUTABLE} ${test_file} -v)
     set_tests_properties(${test} PROPERTIES
-        ENVIRONMENT "PYTHONPATH=${DEMO_TESTING_DIR};${variable}=${path};${ARGN}"
+        ENVIRONMENT "PYTHONPATH=${DEMO_TESTING_DIR};${variable}=${path};DEMO_SYSTEM=${PLATFORM_SYSTEM};${ARGN}"
         FIXTURES_REQUIRED packages TIMEOUT 300 LABELS "${program};package")
 endfunction()
 
