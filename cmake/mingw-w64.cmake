@@ -1,5 +1,6 @@
 # Cross-building the Windows programs on Linux with mingw-w64 (Debian:
-# g++-mingw-w64-x86-64-posix). The tests run under wine (cmake/wine-run.sh).
+# g++-mingw-w64-x86-64-posix). The tests run under wine (the Windows half's
+# testing/wine-run.sh).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -19,7 +19,8 @@ set_tests_properties(packages.contents PROPERTIES
 
 set(wine_loader /usr/lib/wine/wine64)
 if(EXISTS ${wine_loader})
-    set(wine_run ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh --prefix ${CMAKE_BINARY_DIR}/wine)
+    set(wine_run ${CMAKE_SOURCE_DIR}/platform/src/windows/testing/wine-run.sh
+                 --prefix ${CMAKE_BINARY_DIR}/wine)
     add_test(NAME packages.wine.start COMMAND ${wine_run} --start)
     add_test(NAME packages.wine.stop COMMAND ${wine_run} --stop)
     set_tests_properties(packages.wine.start PROPERTIES

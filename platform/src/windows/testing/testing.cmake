@@ -1,12 +1,12 @@
 # How the tests run on Windows. Built on Windows itself, the table tests run; the end-to-end
 # tests drive POSIX pipes and pseudo-terminals, so they run only in a build made on Linux,
-# under wine, in a prefix of the build's own (cmake/wine-run.sh), with one wine server kept for
+# under wine, in a prefix of the build's own (wine-run.sh), with one wine server kept for
 # the whole test run (the fixture wine).
 if(NOT CMAKE_CROSSCOMPILING)
     return()
 endif()
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh --prefix
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh --prefix
                                       ${CMAKE_BINARY_DIR}/wine)
 endif()
 set(DEMO_RUNS_PROGRAMS ON)
