@@ -6,6 +6,7 @@
 #include "platform/iostream.h"
 #include "system_console.h"
 #include "system_io.h"
+#include "textbuf_control.h"
 
 namespace platform {
 
@@ -42,7 +43,7 @@ private:
     bool taken_;
 };
 
-void clear_terminal(textbuf& screen) {
+void clear_terminal(detail::textbuf_control screen) {
     std::string described;
     if (system_console::described_clear(screen.fd(), described)) {
         screen.write_direct(described.data(), described.size());
@@ -84,7 +85,7 @@ void take_one_key(int terminal) {
         // A wait that cannot read its terminal fails as a read of standard input does: the
         // end of the run reports it.
         if (error != 0) {
-            cin.rdbuf()->note_read_error(error);
+            detail::textbuf_control(*cin.rdbuf()).note_read_error(error);
         }
         return;
     }
@@ -99,8 +100,8 @@ void take_one_key(int terminal) {
 void clear_screen() {
     textbuf& screen = *cout.rdbuf();
     screen.sync();  // the text so far comes before the clear
-    if (system_io::is_terminal(screen.fd())) {
-        clear_terminal(screen);
+    if (system_io::is_terminal(detail::textbuf_facts(screen).fd())) {
+        clear_terminal(detail::textbuf_control(screen));
     }
 }
 

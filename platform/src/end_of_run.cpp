@@ -2,6 +2,7 @@
 
 #include "platform/iostream.h"
 #include "platform/system_error.h"
+#include "textbuf_control.h"
 
 namespace platform::detail {
 
@@ -17,8 +18,8 @@ void check_the_standard_streams() {
     clog.rdbuf()->sync();  // standard error: a failure there has nowhere to be told
     cerr.rdbuf()->sync();
     const bool written = cout.rdbuf()->sync();
-    const int write_error = cout.rdbuf()->write_error();
-    const int read_error = cin.rdbuf()->read_error();
+    const int write_error = textbuf_facts(*cout.rdbuf()).write_error();
+    const int read_error = textbuf_facts(*cin.rdbuf()).read_error();
     if (!written) {
         report_system_error("write error", write_error);
     }

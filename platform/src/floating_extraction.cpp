@@ -7,6 +7,7 @@
 
 #include "floating_chars.h"
 #include "platform/istream.h"
+#include "textbuf_control.h"
 
 namespace platform {
 
@@ -17,7 +18,7 @@ bool is_digit(int c) {
 }
 
 // Takes the digits at c into text; returns how many there were.
-std::size_t take_digits(textbuf& buffer, int& c, std::string& text) {
+std::size_t take_digits(detail::textbuf_control& buffer, int& c, std::string& text) {
     std::size_t count = 0;
     while (is_digit(c)) {
         text += static_cast<char>(c);
@@ -29,7 +30,7 @@ std::size_t take_digits(textbuf& buffer, int& c, std::string& text) {
 
 // The number's text, or false when what was taken is no number: no digit before or after the
 // point, or an exponent without digits. What was taken stays taken.
-bool scan_decimal(textbuf& buffer, std::string& text, int& c) {
+bool scan_decimal(detail::textbuf_control buffer, std::string& text, int& c) {
     c = buffer.peek();
     if (c == '+' || c == '-') {
         text += static_cast<char>(c);
@@ -95,7 +96,7 @@ istream& istream::read_floating(T& value) {
     }
     std::string text;
     int c = 0;
-    const bool number = scan_decimal(*buffer_, text, c);
+    const bool number = scan_decimal(detail::textbuf_control(*buffer_), text, c);
     if (c == textbuf::end_of_input) {
         setstate(eofbit);
     }

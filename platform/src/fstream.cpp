@@ -2,10 +2,13 @@
 // goes.
 #include "platform/fstream.h"
 
+#include <string>
+
 #include "file_open.h"
 #include "platform/system_error.h"
 #include "system_file.h"
 #include "system_io.h"
+#include "textbuf_control.h"
 
 namespace platform::detail {
 
@@ -35,14 +38,20 @@ long long offset_from(long long origin, long long offset) {
 
 }  // namespace
 
+file_name::file_name(const std::string& text) noexcept : text_(text.c_str()) {}
+
+bool file_stream_base::is_open() const noexcept {
+    return textbuf_facts(file_).fd() != no_file;
+}
+
 void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot) {
     if (is_open()) {
-        add_state(ios::failbit);
+        setstate(ios::failbit);
         return;
     }
     if (modes_conflict(mode)) {
         kept_error_ = reason::conflicting_modes;
-        add_state(ios::badbit);
+        setstate(ios::badbit);
         return;
     }
     if (has(mode, ios::app)) {
@@ -52,7 +61,7 @@ void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot
     const bool write = has(mode, ios::out);
     if (!read && !write) {
         kept_error_ = reason::no_access_mode;
-        add_state(ios::badbit);
+        setstate(ios::badbit);
         return;
     }
     const file_open::access wanted{read, write, has(mode, ios::nocreate),
@@ -64,16 +73,17 @@ void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot
     const int fd = file_open::open(name, wanted, prot, error, empty);
     if (fd < 0) {
         kept_error_ = error;
-        add_state(ios::badbit);
+        setstate(ios::badbit);
         return;
     }
     kept_error_ = 0;
     appending_ = has(mode, ios::app);
-    file_.attach(fd);
-    file_.set_binary(has(mode, ios::binary));
-    file_.set_read_only(!write);
+    textbuf_control file(file_);
+    file.attach(fd);
+    file.set_binary(has(mode, ios::binary));
+    file.set_read_only(!write);
     // The file is new to the stream: what failed on the one before does not stay.
-    file_.stream().state = ios::goodbit;
+    clear();
     // Appending starts where the writes will go, unless the stream reads from the start.
     if (has(mode, ios::ate) || (has(mode, ios::app) && !read)) {
         seek(0, ios::end);
@@ -82,49 +92,51 @@ void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot
 
 void file_stream_base::close() {
     if (!is_open()) {
-        add_state(ios::failbit);  // there is nothing to close
+        setstate(ios::failbit);  // there is nothing to close
         return;
     }
+    textbuf_control file(file_);
     const bool written = file_.sync();
     int failure = error();
-    const int close_error = system_io::close(file_.fd());
+    const int close_error = system_io::close(file.fd());
     if (failure == 0) {
         failure = close_error;
     }
-    file_.attach(no_file);
+    file.attach(no_file);
     kept_error_ = failure;
     if (!written || close_error != 0) {
-        add_state(ios::failbit);
+        setstate(ios::failbit);
     }
 }
 
 streampos file_stream_base::tell() {
-    if ((file_.stream().state & (ios::failbit | ios::badbit)) != 0 || !is_open()) {
+    if (fail() || !is_open()) {
         return -1;
     }
     // Pending text of a stream that appends goes to the end, wherever the position was: once
     // it is out, the position is where it went.
     if (appending_ && !file_.sync()) {
-        add_state(ios::badbit);
+        setstate(ios::badbit);
         return -1;
     }
-    return file_.tell();
+    return textbuf_control(file_).tell();
 }
 
 void file_stream_base::seek(streamoff offset, ios::seek_dir from) {
-    if ((file_.stream().state & ios::badbit) != 0 || !is_open()) {
-        add_state(ios::failbit);
+    if (bad() || !is_open()) {
+        setstate(ios::failbit);
         return;
     }
+    textbuf_control file(file_);
     long long origin = 0;
     if (from == ios::cur) {
-        origin = file_.tell();
+        origin = file.tell();
     } else if (from == ios::end) {
-        origin = file_.sync() ? system_file::size(file_.fd()) : -1;
+        origin = file_.sync() ? system_file::size(file.fd()) : -1;
     }
     const long long target = offset_from(origin, offset);
-    if (target < 0 || !file_.seek_to(target)) {
-        add_state(ios::failbit);
+    if (target < 0 || !file.seek_to(target)) {
+        setstate(ios::failbit);
     }
 }
 
@@ -132,10 +144,11 @@ int file_stream_base::error() const noexcept {
     if (kept_error_ != 0) {
         return kept_error_;
     }
-    if (file_.write_error() != 0) {
-        return file_.write_error();
+    const textbuf_facts file(file_);
+    if (file.write_error() != 0) {
+        return file.write_error();
     }
-    return file_.read_error();
+    return file.read_error();
 }
 
 }  // namespace platform::detail

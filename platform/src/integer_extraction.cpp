@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/istream.h"
+#include "textbuf_control.h"
 
 namespace platform {
 
@@ -44,7 +45,7 @@ template <unsigned base, class Folded>
 // after them. The digits are scanned straight from the buffer, a block at a time, which keeps
 // the position out of memory on this per-character path.
 template <unsigned base, class Folded>
-Folded fold_digits(textbuf& buffer, int& c) {
+Folded fold_digits(detail::textbuf_control& buffer, int& c) {
     Folded folded = 0;
     for (;;) {
         const textbuf::cell* const end = buffer.unread_end();
@@ -64,7 +65,7 @@ bool is_octal_digit(int c) {
 // The sign, the prefix and the digits of one integer, after the white space; false when the
 // extraction failed. A lone zero is the number 0, the character after it left unread.
 template <class Folded>
-bool scan(textbuf& buffer, ios::fmtflags base_field, ios& stream, Folded& value) {
+bool scan(detail::textbuf_control buffer, ios::fmtflags base_field, ios& stream, Folded& value) {
     bool negative = false;
     int c = buffer.peek();
     if (c == '+' || c == '-') {
@@ -119,14 +120,16 @@ private:
 
 istream& istream::operator>>(int16& value) {
     std::uint16_t folded = 0;
-    if (start_extraction() && scan(*buffer_, flags() & basefield, *this, folded)) {
+    if (start_extraction() &&
+        scan(detail::textbuf_control(*buffer_), flags() & basefield, *this, folded)) {
         value = int16(folded);
     }
     return *this;
 }
 
 bool istream::scan_integer(unsigned long long& value) {
-    return start_extraction() && scan(*buffer_, flags() & basefield, *this, value);
+    return start_extraction() &&
+           scan(detail::textbuf_control(*buffer_), flags() & basefield, *this, value);
 }
 
 istream& istream::operator>>(bool& value) {

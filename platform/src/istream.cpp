@@ -2,6 +2,7 @@
 // one, counted runs, looking ahead and giving back.
 #include "platform/istream.h"
 
+#include "textbuf_control.h"
 #include "white_space.h"
 
 namespace platform {
@@ -10,6 +11,7 @@ bool istream::start_extraction() {
     if (!may_read(read_kind::extraction)) {
         return false;
     }
+    detail::textbuf_control(*buffer_).flush_tie();
     if ((flags() & skipws) == 0) {
         if (buffer_->peek() == textbuf::end_of_input) {
             setstate(eofbit | failbit);
@@ -21,9 +23,10 @@ bool istream::start_extraction() {
 }
 
 bool istream::skip_white_space() {
+    detail::textbuf_control input(*buffer_);
     int c = buffer_->peek();
     while (is_white_space(c)) {
-        c = buffer_->next();
+        c = input.next();
     }
     if (c == textbuf::end_of_input) {
         setstate(eofbit | failbit);
@@ -34,9 +37,10 @@ bool istream::skip_white_space() {
 
 istream& ws(istream& stream) {
     if (stream.good()) {
+        detail::textbuf_control input(*stream.buffer_);
         int c = stream.buffer_->peek();
         while (is_white_space(c)) {
-            c = stream.buffer_->next();
+            c = input.next();
         }
         if (c == textbuf::end_of_input) {
             stream.setstate(istream::eofbit);
@@ -57,7 +61,7 @@ istream& istream::operator>>(char& c) {
 }
 
 int istream::get() {
-    shared().count = 0;
+    count_ = 0;
     if (!may_read(read_kind::character)) {
         return eof_value;
     }
@@ -65,13 +69,13 @@ int istream::get() {
     if (c == textbuf::end_of_input) {
         setstate(eofbit | failbit);
     } else {
-        shared().count = 1;
+        count_ = 1;
     }
     return c;
 }
 
 istream& istream::get(char* buffer, int16 count, char delimiter) {
-    shared().count = 0;
+    count_ = 0;
     if (count < 1) {
         setstate(failbit);  // no room even for the zero byte
         return *this;
@@ -82,13 +86,14 @@ istream& istream::get(char* buffer, int16 count, char delimiter) {
     }
     const int stop = static_cast<unsigned char>(delimiter);
     int16 stored = 0;
+    detail::textbuf_control input(*buffer_);
     int c = buffer_->peek();
     while (stored < count - 1 && c != stop && c != textbuf::end_of_input) {
         buffer[stored++] = static_cast<char>(c);
-        c = buffer_->next();
+        c = input.next();
     }
     buffer[stored] = '\0';
-    shared().count = stored;
+    count_ = stored;
     if (c == textbuf::end_of_input) {
         setstate(eofbit);
     }
@@ -99,7 +104,7 @@ istream& istream::get(char* buffer, int16 count, char delimiter) {
 }
 
 istream& istream::ignore(long long count, int delimiter) {
-    shared().count = 0;
+    count_ = 0;
     if (!may_read(read_kind::character)) {
         return *this;
     }
@@ -115,12 +120,12 @@ istream& istream::ignore(long long count, int delimiter) {
             break;
         }
     }
-    shared().count = taken;
+    count_ = taken;
     return *this;
 }
 
 int istream::peek() {
-    shared().count = 0;
+    count_ = 0;
     if (!good()) {
         setstate(failbit);  // as every read but the line read
         return eof_value;
@@ -135,7 +140,7 @@ int istream::peek() {
 // Standard C++'s rule for giving a character back: the end of input is forgotten first, so that
 // a stream that has only reached the end gives back; a failed or bad one fails again.
 bool istream::may_give_back() {
-    shared().count = 0;
+    count_ = 0;
     clear(rdstate() & ~eofbit);
     if (fail()) {
         setstate(failbit);
@@ -145,7 +150,7 @@ bool istream::may_give_back() {
 }
 
 istream& istream::putback(char c) {
-    if (may_give_back() && !buffer_->put_back(c)) {
+    if (may_give_back() && !detail::textbuf_control(*buffer_).put_back(c)) {
         setstate(badbit);
     }
     return *this;
@@ -155,15 +160,16 @@ istream& istream::unget() {
     if (!may_give_back()) {
         return *this;
     }
-    const int last = buffer_->last_taken();
-    if (last == textbuf::end_of_input || !buffer_->put_back(static_cast<char>(last))) {
+    detail::textbuf_control input(*buffer_);
+    const int last = input.last_taken();
+    if (last == textbuf::end_of_input || !detail::textbuf_control(*buffer_).put_back(static_cast<char>(last))) {
         setstate(badbit);
     }
     return *this;
 }
 
 istream& istream::read(char* buffer, long long count) {
-    shared().count = 0;
+    count_ = 0;
     if (!may_read(read_kind::character)) {
         return *this;
     }
@@ -176,7 +182,7 @@ istream& istream::read(char* buffer, long long count) {
         }
         buffer[taken++] = static_cast<char>(c);
     }
-    shared().count = taken;
+    count_ = taken;
     return *this;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ostream.h"
 
 #include <cstring>
+#include <string>
 
 #include "format_spec.h"
 
@@ -16,6 +17,10 @@ ostream& ostream::operator<<(const char* text) {
         return *this;
     }
     return write_text(text, std::strlen(text));
+}
+
+ostream& ostream::operator<<(const std::string& text) {
+    return write_text(text.data(), text.size());
 }
 
 ostream& ostream::write_text(const char* text, std::size_t length) {

@@ -8,9 +8,8 @@ namespace {
 constexpr std::size_t output_buffer_size = 512;
 constexpr std::size_t input_buffer_size = 64 * 1024;
 
-// Constant-initialised: the streams work before any constructor of the program runs, and
-// starting up costs nothing until a stream is used. Nothing destroys them, so they serve every
-// destructor of the program too.
+// The buffers are constant-initialised: starting up costs nothing until a stream is used.
+// Nothing destroys them, so they serve every destructor of the program too.
 constinit textbuf::cell output_storage[output_buffer_size];
 constinit textbuf::cell input_storage[input_buffer_size];
 constinit textbuf output_buffer{system_io::standard_output, output_storage, output_buffer_size};
@@ -28,9 +27,14 @@ constinit textbuf error_buffer{system_io::standard_error, error_storage, output_
 
 }  // namespace
 
-constinit istream cin{input_buffer};
-constinit ostream cout{output_buffer};
-constinit ostream cerr{error_buffer};
-constinit ostream clog{log_buffer};
+// The streams themselves hold a pointer to their buffer and their state and format. Their ios
+// is a virtual base (ios.h), which C++ allows in no constant initialisation: they are made by
+// the very first initialiser of the run, before every initialiser of the program's own files
+// (101 is the first priority a program may give), so that a constructor of a static object
+// can use them too. Their destructors do nothing, so they serve every destructor as well.
+[[gnu::init_priority(101)]] istream cin{input_buffer};
+[[gnu::init_priority(101)]] ostream cout{output_buffer};
+[[gnu::init_priority(101)]] ostream cerr{error_buffer};
+[[gnu::init_priority(101)]] ostream clog{log_buffer};
 
 }  // namespace platform

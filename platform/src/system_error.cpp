@@ -6,6 +6,7 @@
 #include "platform/iostream.h"
 #include "platform/textbuf.h"
 #include "system_io.h"
+#include "textbuf_control.h"
 
 namespace platform {
 
@@ -81,7 +82,7 @@ void report_system_error(const char* subject, int error) {
     }
     textbuf::cell storage[sizeof line];
     textbuf message(system_io::standard_error, storage, sizeof storage);
-    message.set_message_text();
+    detail::textbuf_control(message).set_message_text();
     message.write(line, static_cast<std::size_t>(next - line));
     message.sync();
 }

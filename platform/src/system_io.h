@@ -1,4 +1,4 @@
-// The first of the seams between the shared rules and a system's half (posix/, windows/):
+// The first of the seams between the shared rules and a system's half (posix/, windows/, web/):
 // reading, writing and moving on a descriptor, telling a terminal apart, the system's words for
 // a failure, the program's name, and the facts of the system's text files. A half answers and
 // acts; what the answers mean is decided in the shared code.

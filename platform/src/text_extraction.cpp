@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/istream.h"
+#include "textbuf_control.h"
 #include "white_space.h"
 
 namespace platform {
@@ -21,7 +22,7 @@ struct run {
     const textbuf::cell* end;
 };
 
-bool next_run(textbuf& buffer, run& r) {
+bool next_run(detail::textbuf_control buffer, run& r) {
     if (buffer.peek() == textbuf::end_of_input) {
         return false;
     }
@@ -65,7 +66,7 @@ istream& istream::read_word(char* word, std::size_t capacity) {
     bool ended = false;
     run r{};
     while (length + 1 < capacity) {
-        if (!next_run(*buffer_, r)) {
+        if (!next_run(detail::textbuf_control(*buffer_), r)) {
             ended = true;
             break;
         }
@@ -74,7 +75,7 @@ istream& istream::read_word(char* word, std::size_t capacity) {
         const auto* stop = find_white_space(r.begin, limit);
         std::memcpy(word + length, r.begin, static_cast<std::size_t>(stop - r.begin));
         length += static_cast<std::size_t>(stop - r.begin);
-        buffer_->take_up_to(stop);
+        detail::textbuf_control(*buffer_).take_up_to(stop);
         if (stop != limit) {
             break;  // the white space after the word
         }
@@ -100,7 +101,7 @@ istream& istream::operator>>(std::string& word) {
     bool ended = false;
     run r{};
     while (word.size() < limit) {
-        if (!next_run(*buffer_, r)) {
+        if (!next_run(detail::textbuf_control(*buffer_), r)) {
             ended = true;
             break;
         }
@@ -108,7 +109,7 @@ istream& istream::operator>>(std::string& word) {
         const auto* run_end = r.begin + std::min(room, static_cast<std::size_t>(r.end - r.begin));
         const auto* stop = find_white_space(r.begin, run_end);
         word.append(as_chars(r.begin), static_cast<std::size_t>(stop - r.begin));
-        buffer_->take_up_to(stop);
+        detail::textbuf_control(*buffer_).take_up_to(stop);
         if (stop != run_end) {
             break;
         }
@@ -130,7 +131,7 @@ istream& getline(istream& stream, std::string& line, char delimiter) {
         return stream;
     }
     line.clear();
-    textbuf& buffer = *stream.rdbuf();
+    detail::textbuf_control buffer(*stream.rdbuf());
     bool taken = false;
     run r{};
     while (next_run(buffer, r)) {
@@ -153,7 +154,7 @@ istream& istream::getline(char* buffer, int16 count, char delimiter) {
         return *this;
     }
     buffer[0] = '\0';
-    shared().count = 0;
+    count_ = 0;
     if (!may_read(read_kind::line)) {
         return *this;
     }
@@ -161,7 +162,7 @@ istream& istream::getline(char* buffer, int16 count, char delimiter) {
     std::size_t stored = 0;
     run r{};
     while (stored < room) {
-        if (!next_run(*buffer_, r)) {
+        if (!next_run(detail::textbuf_control(*buffer_), r)) {
             setstate(stored == 0 ? eofbit | failbit : eofbit);
             break;
         }
@@ -171,14 +172,14 @@ istream& istream::getline(char* buffer, int16 count, char delimiter) {
         std::memcpy(buffer + stored, r.begin, static_cast<std::size_t>(stop - r.begin));
         stored += static_cast<std::size_t>(stop - r.begin);
         if (stop != run_end) {
-            buffer_->take_up_to(stop + 1);
-            shared().count = 1;  // the delimiter, taken
+            detail::textbuf_control(*buffer_).take_up_to(stop + 1);
+            count_ = 1;  // the delimiter, taken
             break;
         }
-        buffer_->take_up_to(stop);
+        detail::textbuf_control(*buffer_).take_up_to(stop);
     }
     buffer[stored] = '\0';
-    shared().count += static_cast<long long>(stored);
+    count_ += static_cast<long long>(stored);
     return *this;
 }
 

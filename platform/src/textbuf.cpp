@@ -1,4 +1,4 @@
-#include "platform/textbuf.h"
+#include "textbuf_control.h"
 
 #include <cstring>
 
@@ -168,7 +168,7 @@ int textbuf::place_gone() const {
     return size < here ? reason::changed_while_read : 0;
 }
 
-void textbuf::note_read_error(int error) {
+void textbuf::note_read_error(int error) noexcept {
     if (read_error_ == 0) {
         read_error_ = error;
     }
@@ -181,7 +181,6 @@ bool textbuf::start_writing() {
         mode_known_ = true;
         terminal_ = system_io::is_terminal(fd_);
         write_through_ = terminal_ || unit_buffered_;
-        note_format();
     }
     int error = 0;
     if (direction_ == direction::reading) {
@@ -235,10 +234,6 @@ bool textbuf::sync() {
     return writes_crlf() ? write_crlf(base_, pending) : write_out(base_, pending);
 }
 
-bool textbuf::write_direct(const char* bytes, std::size_t length) {
-    return sync() && write_out(reinterpret_cast<const cell*>(bytes), length);
-}
-
 bool textbuf::writes_crlf() const noexcept {
     if (binary_) {
         return false;
@@ -279,52 +274,62 @@ bool textbuf::record_write(int error) {
     return error == 0;
 }
 
-// --- Position and descriptor ---------------------------------------------------------------
+// --- Control -------------------------------------------------------------------------------
 
-bool textbuf::seek_to(long long offset) {
-    bool moved = sync();
-    if (direction_ == direction::writing) {
-        stop_writing();
+namespace detail {
+
+bool textbuf_control::write_direct(const char* bytes, std::size_t length) {
+    return buffer_.sync() && buffer_.write_out(reinterpret_cast<const cell*>(bytes), length);
+}
+
+bool textbuf_control::seek_to(long long offset) {
+    textbuf& b = buffer_;
+    const bool moved = b.sync();
+    if (b.direction_ == textbuf::direction::writing) {
+        b.stop_writing();
     }
-    reset_reading();
-    direction_ = direction::idle;
-    const int error = system_io::move_to(fd_, offset);
-    note_read_error(error);
+    b.reset_reading();
+    b.direction_ = textbuf::direction::idle;
+    const int error = system_io::move_to(b.fd_, offset);
+    b.note_read_error(error);
     return moved && error == 0;
 }
 
-long long textbuf::tell() {
+long long textbuf_control::tell() {
+    textbuf& b = buffer_;
     std::size_t pending = 0;
-    if (direction_ == direction::writing) {
-        pending = static_cast<std::size_t>(put_next_ - base_);
-        if (writes_crlf()) {
-            for (const cell* c = base_; c < put_next_; ++c) {
+    if (b.direction_ == textbuf::direction::writing) {
+        pending = static_cast<std::size_t>(b.put_next_ - b.base_);
+        if (b.writes_crlf()) {
+            for (const cell* c = b.base_; c < b.put_next_; ++c) {
                 pending += *c == '\n' ? 1 : 0;
             }
         }
-    } else if (direction_ == direction::reading) {
-        stop_reading();  // the file's position is then the next character's
+    } else if (b.direction_ == textbuf::direction::reading) {
+        b.stop_reading();  // the file's position is then the next character's
     }
-    const long long position = system_io::position(fd_);
+    const long long position = system_io::position(b.fd_);
     if (position < 0) {
-        note_read_error(static_cast<int>(-position));
+        b.note_read_error(static_cast<int>(-position));
         return -1;
     }
     return position + static_cast<long long>(pending);
 }
 
-void textbuf::attach(int fd) noexcept {
-    fd_ = fd;
-    binary_ = false;
-    read_only_ = false;
-    direction_ = direction::idle;
-    mode_known_ = false;
-    terminal_ = false;
-    write_through_ = unit_buffered_;
-    note_format();
-    read_error_ = write_error_ = 0;
-    reset_reading();
-    put_next_ = put_end_ = nullptr;
+void textbuf_control::attach(int fd) noexcept {
+    textbuf& b = buffer_;
+    b.fd_ = fd;
+    b.binary_ = false;
+    b.read_only_ = false;
+    b.direction_ = textbuf::direction::idle;
+    b.mode_known_ = false;
+    b.terminal_ = false;
+    b.write_through_ = b.unit_buffered_;
+    b.read_error_ = b.write_error_ = 0;
+    b.reset_reading();
+    b.put_next_ = b.put_end_ = nullptr;
 }
+
+}  // namespace detail
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include "output_file.h"
 #include "scratch_io.h"
+#include "textbuf_control.h"
 
 namespace platform::testing {
 namespace {
@@ -169,9 +170,9 @@ TEST(Format, TheStateStartsClassicAndTheSettersGiveTheOldValue) {
 TEST(Format, UnitbufWritesOutEveryOperation) {
     output_file file;
     file.out() << unitbuf << "now";
-    EXPECT_EQ(content_of(file.out().rdbuf()->fd()), "now");
+    EXPECT_EQ(content_of(detail::textbuf_facts(*file.out().rdbuf()).fd()), "now");
     file.out() << nounitbuf << "later";
-    EXPECT_EQ(content_of(file.out().rdbuf()->fd()), "now");
+    EXPECT_EQ(content_of(detail::textbuf_facts(*file.out().rdbuf()).fd()), "now");
 }
 
 }  // namespace

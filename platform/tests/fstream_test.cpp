@@ -68,6 +68,29 @@ TEST_F(FileStream, ReadingAndWritingShareOnePosition) {
     EXPECT_EQ(file_bytes(), "abXdYf");
 }
 
+// The two directions are one stream: one state and one format, whichever part, or the ios they
+// share, a member is reached through.
+TEST_F(FileStream, BothDirectionsHaveOneStateAndFormat) {
+    make_file("12 34");
+    fstream file(path(), ios::in | ios::out);
+    istream& in = file;
+    ostream& out = file;
+    ios& both = file;
+    out << hex;
+    int n = 0;
+    in >> n;
+    EXPECT_EQ(n, 0x12) << "read in the base set through the output part";
+    in.setstate(ios::failbit);
+    EXPECT_TRUE(out.fail());
+    EXPECT_TRUE(file.fail());
+    both.clear();
+    EXPECT_TRUE(in.good());
+    out.width(5);
+    EXPECT_EQ(in.width(), 5);
+    file.fill('*');
+    EXPECT_EQ(out.fill(), '*');
+}
+
 // Another process shortens the file between a read and a write: the write may not land where
 // reading stopped when the file no longer reaches there, which would leave a gap of zero
 // bytes before it. It fails the stream with the reason, the close says so too, and the file

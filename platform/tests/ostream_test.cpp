@@ -79,9 +79,9 @@ TEST(OutputStream, ANullTextMakesTheStreamBadWritingNothingAndKeepsTheTextBefore
 
 TEST(OutputStream, ControlTextIsWrittenRaw) {
     output_file file;
-    file.buffer().set_crlf_line_ends(true);
+    file.control().set_crlf_line_ends(true);
     file.out() << "a\n";
-    file.buffer().write_direct("\x1b[H\n", 4);
+    file.control().write_direct("\x1b[H\n", 4);
     EXPECT_EQ(file.written(), "a\r\n\x1b[H\n") << "the program's text first, then the raw bytes";
 }
 

@@ -10,6 +10,7 @@
 #include <platform/ostream.h>
 
 #include "scratch_io.h"
+#include "textbuf_control.h"
 
 namespace platform::testing {
 
@@ -17,17 +18,18 @@ class output_file {
 public:
     // Line feeds stay line feeds here on every system: the line-end rule has tests of its own.
     output_file() : buffer_(anonymous_file(""), storage_, sizeof storage_) {
-        buffer_.set_crlf_line_ends(false);
+        control().set_crlf_line_ends(false);
     }
     output_file(const output_file&) = delete;
     output_file& operator=(const output_file&) = delete;
-    ~output_file() { close_fd(buffer_.fd()); }
+    ~output_file() { close_fd(control().fd()); }
 
     ostream& out() { return stream_; }
     textbuf& buffer() { return buffer_; }
+    detail::textbuf_control control() { return detail::textbuf_control(buffer_); }
 
     // What has reached the file so far.
-    std::string written() const { return content_of(buffer_.fd()); }
+    std::string written() const { return content_of(detail::textbuf_facts(buffer_).fd()); }
 
 private:
     textbuf::cell storage_[512];

@@ -2,7 +2,7 @@
 what to use instead: a standard manipulator names the platform's one, a type without << or >>
 says so, and a standard library's flag or open mode is no platform one. And a program with both
 using namespace std and using namespace platform compiles wherever the language lets a name mean
-one thing.
+one thing, and one that includes only the platform's headers does not pay for <string>.
 
 Run by CTest: test_compile_errors.py <compiler> <platform include folder> [compiler flags...]
 """
@@ -88,6 +88,20 @@ BOTH_NAMESPACES_STATEMENTS = [
     "string s; getline(cin, s); cout << s << int16(3) * 2;",
 ]
 
+# The platform's headers alone, and a check that std::string is declared only, not defined.
+LEAN_PROGRAM = """#include <platform/fstream.h>
+#include <platform/iomanip.h>
+#include <platform/iostream.h>
+template <class T>
+concept complete = requires { sizeof(T); };
+static_assert(!complete<std::string>, "a platform header brought in <string>");
+int main() {
+    platform::cout << "Hello, world!\\n";
+    %s
+    return 0;
+}
+"""
+
 
 def errors_of(statement, standard="c++20", program=PROGRAM):
     """Compiles the program with statement; returns the compiler's status and the lines that
@@ -120,6 +134,8 @@ class Mistakes(unittest.TestCase):
             with self.subTest(header):
                 status, errors = errors_of((header, statements), program=BOTH_NAMESPACES)
                 self.assertEqual((status, errors[:1]), (0, []))
+    def test_the_platform_headers_alone_leave_string_undefined(self):
+        self.assertEqual(errors_of("", program=LEAN_PROGRAM), (0, []))
 
     def test_a_build_without_cxx20_stops_at_one_line_that_says_so(self):
         for standard in ["c++17", "c++14"]:

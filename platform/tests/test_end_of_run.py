@@ -1,5 +1,6 @@
-"""The end of a run: text that destructors print reaches standard output, after main's own and
-in the order of destruction, whatever order the program's files were linked in; a failed write
+"""The ends of a run: text that a static object's constructor prints before main, and text that
+destructors print after it, reaches standard output in order, whatever order the program's files
+were linked in; a failed write
 of it, to a full device or a closed standard output, is reported in one line that names the
 program and the system's reason, with status 1, also when the device takes nothing at all."""
 
@@ -21,11 +22,12 @@ def name_of(path):
 
 
 class DestructorOutput(unittest.TestCase):
-    def test_piped_output_holds_every_destructors_text_in_order(self):
+    def test_piped_output_holds_the_text_of_every_static_object_in_order(self):
         for built, path in zip(BUILT, PROGRAMS):
             with self.subTest(program=name_of(built)):
                 result = run(path)
-                self.assertEqual(result.stdout, text_out(b"main returns\nlocal static destroyed\n"
+                self.assertEqual(result.stdout, text_out(b"global made\nmain returns\n"
+                                                         b"local static destroyed\n"
                                                          b"global destroyed\n"))
                 self.assertEqual(result.returncode, 0)
 

@@ -14,6 +14,7 @@
 #include <platform/textbuf.h>
 
 #include "scratch_io.h"
+#include "textbuf_control.h"
 
 namespace platform::testing {
 
@@ -27,7 +28,7 @@ public:
           buffer_(anonymous_file(bytes), storage_.data(), storage_.size(), tied) {}
     text_input(const text_input&) = delete;
     text_input& operator=(const text_input&) = delete;
-    ~text_input() { close_fd(buffer_.fd()); }
+    ~text_input() { close_fd(detail::textbuf_facts(buffer_).fd()); }
 
     istream& in() { return stream_; }
 
@@ -47,9 +48,7 @@ private:
 };
 
 // The stream state in words, so that a table row reads like the rule it checks.
-// A template, so that it takes an fstream too, whose two parts are each an ios.
-template <class Stream>
-std::string state_of(const Stream& stream) {
+inline std::string state_of(const ios& stream) {
     if (stream.good()) {
         return "good";
     }

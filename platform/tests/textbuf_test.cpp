@@ -9,6 +9,7 @@
 
 #include "platform/system_error.h"
 #include "scratch_io.h"
+#include "textbuf_control.h"
 
 namespace platform {
 namespace {
@@ -131,7 +132,7 @@ TEST(Output, LineFeedsGoOutAsCrLf) {
         scratch_file file;
         textbuf::cell storage[512];
         textbuf buffer(file.fd(), storage, sizeof storage);
-        buffer.set_crlf_line_ends(true);
+        detail::textbuf_control(buffer).set_crlf_line_ends(true);
         buffer.write(r.written.data(), r.written.size());
         EXPECT_TRUE(buffer.sync());
         EXPECT_EQ(file.content(), r.stored);
@@ -142,7 +143,7 @@ TEST(Output, TheBufferCountsALineFeedAsOneCharacter) {
     scratch_file file;
     textbuf::cell storage[512];
     textbuf buffer(file.fd(), storage, sizeof storage);
-    buffer.set_crlf_line_ends(true);
+    detail::textbuf_control(buffer).set_crlf_line_ends(true);
     const std::string lines(512, '\n');
     buffer.write(lines.data(), lines.size());
     EXPECT_EQ(file.content(), "") << "512 line feeds fill the buffer, no more";
@@ -156,7 +157,7 @@ TEST(SharedPosition, WritingThenReadingFromTheStart) {
     textbuf buffer(file.fd(), storage, sizeof storage);
     buffer.write("xy", 2);
     EXPECT_EQ(file.content(), "abcdef");  // still in the buffer
-    EXPECT_TRUE(buffer.seek_to_start());
+    EXPECT_TRUE(detail::textbuf_control(buffer).seek_to(0));
     EXPECT_EQ(file.content(), "xycdef");
     EXPECT_EQ(read_all(buffer), "xycdef");
 }

@@ -13,7 +13,7 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <iosfwd>
 
 #include "platform/istream.h"
 #include "platform/ostream.h"
@@ -21,45 +21,21 @@
 
 namespace platform {
 
-// An input and output stream on one buffer, with one state and one format. Its input and
-// output parts are two ios, which share that state through the buffer; the members of ios are
-// given here once, so that they name no part in particular.
 // A position in a file, and an offset from one: a byte offset, 64 bits wide on every system, so
 // that a file past 2 GiB has a position there too (the classic streampos was a long, which on
 // Windows is 32 bits and would wrap).
 using streampos = long long;
 using streamoff = std::streamoff;  // standard C++'s, 64 bits too, so that the two names are one
 
+// An input and output stream on one buffer. Its input and output parts share their one ios, a
+// virtual base of each: one state and one format, whichever part a member is reached through.
 class iostream : public istream, public ostream {
 public:
-    explicit iostream(textbuf& buffer) noexcept : istream(buffer), ostream(buffer) {}
+    explicit iostream(textbuf& buffer) noexcept : ios(buffer) {}
 
-    bool good() const noexcept { return input().good(); }
-    bool eof() const noexcept { return input().eof(); }
-    bool fail() const noexcept { return input().fail(); }
-    bool bad() const noexcept { return input().bad(); }
-    explicit operator bool() const noexcept { return !fail(); }
-    bool operator!() const noexcept { return fail(); }
-    iostate rdstate() const noexcept { return input().rdstate(); }
-    void setstate(unsigned state) noexcept { input().setstate(state); }
-    void clear(iostate state = goodbit) noexcept { input().clear(state); }
-
-    fmtflags flags() const noexcept { return input().flags(); }
-    fmtflags flags(fmtflags f) noexcept { return input().flags(f); }
-    fmtflags setf(fmtflags f) noexcept { return input().setf(f); }
-    fmtflags setf(fmtflags f, fmtflags mask) noexcept { return input().setf(f, mask); }
-    fmtflags unsetf(fmtflags mask) noexcept { return input().unsetf(mask); }
-    int width() const noexcept { return input().width(); }
-    int width(int w) noexcept { return input().width(w); }
-    int precision() const noexcept { return input().precision(); }
-    int precision(int p) noexcept { return input().precision(p); }
-    char fill() const noexcept { return input().fill(); }
-    char fill(char c) noexcept { return input().fill(c); }
-    textbuf* rdbuf() const noexcept { return input().rdbuf(); }
-
-private:
-    istream& input() noexcept { return *this; }
-    const istream& input() const noexcept { return *this; }
+protected:
+    // For a stream that holds its own buffer and gives it to ios::init (fstream).
+    iostream() noexcept = default;
 };
 
 namespace detail {
@@ -69,7 +45,7 @@ namespace detail {
 class file_name {
 public:
     file_name(const char* text) noexcept : text_(text) {}
-    file_name(const std::string& text) noexcept : text_(text.c_str()) {}
+    file_name(const std::string& text) noexcept;  // fstream.cpp: this header needs no <string>
     const char* c_str() const noexcept { return text_; }
 
 private:
@@ -77,8 +53,9 @@ private:
 };
 
 // What the three file streams share: the buffer, its file, and opening, moving and closing it.
-// The first base of each, so that the buffer is built before the stream that uses it.
-class file_stream_base {
+// The first base of each after the stream's ios, so that the buffer is built before the
+// stream's parts that read and write through it.
+class file_stream_base : public virtual ios {
 public:
     // The protection of a file that open creates: read and write for the owner only.
     static constexpr int openprot = 0600;
@@ -86,7 +63,7 @@ public:
     file_stream_base(const file_stream_base&) = delete;
     file_stream_base& operator=(const file_stream_base&) = delete;
 
-    bool is_open() const noexcept { return file_.fd() != no_file; }
+    bool is_open() const noexcept;
 
     // Writes out what the buffer holds and closes the file; error() still tells of failures,
     // a failed close among them. The stream fails when it was not open, when the text could
@@ -98,7 +75,7 @@ public:
     int error() const noexcept;
 
 protected:
-    file_stream_base() noexcept : file_(no_file, storage_, capacity) {}
+    file_stream_base() noexcept : file_(no_file, storage_, capacity) { init(file_); }
     ~file_stream_base() { close(); }
 
     // Opens name in mode, at offset 0 with an empty buffer (at the end with ios::ate, and with
@@ -124,15 +101,9 @@ protected:
     // as it was.
     void seek(streamoff offset, ios::seek_dir from);
 
-    textbuf& file() noexcept { return file_; }
-
 private:
     static constexpr std::size_t capacity = 64 * 1024;
     static constexpr int no_file = -1;
-
-    void add_state(unsigned state) noexcept {
-        file_.stream().state = static_cast<unsigned char>(file_.stream().state | state);
-    }
 
     textbuf::cell storage_[capacity];
     textbuf file_;
@@ -146,7 +117,7 @@ private:
 
 class ifstream : public detail::file_stream_base, public istream {
 public:
-    ifstream() noexcept : istream(file()) {}
+    ifstream() noexcept = default;
     explicit ifstream(detail::file_name name, open_mode mode = in, int prot = openprot)
         : ifstream() {
         open(name, mode, prot);
@@ -170,7 +141,7 @@ public:
 
 class ofstream : public detail::file_stream_base, public ostream {
 public:
-    ofstream() noexcept : ostream(file()) {}
+    ofstream() noexcept = default;
     explicit ofstream(detail::file_name name, open_mode mode = out, int prot = openprot)
         : ofstream() {
         open(name, mode, prot);
@@ -196,7 +167,7 @@ public:
 // the same.
 class fstream : public detail::file_stream_base, public iostream {
 public:
-    fstream() noexcept : iostream(file()) {}
+    fstream() noexcept = default;
     explicit fstream(detail::file_name name, open_mode mode = in | out, int prot = openprot)
         : fstream() {
         open(name, mode, prot);

@@ -136,8 +136,9 @@ public:
     template <class A, class B>
     requires detail::int16_operands<A, B>
     friend constexpr int16 operator*(A a, B b) noexcept { return int16(bits(a) * bits(b)); }
-    // Division truncates toward zero; -32768 / -1 wraps to -32768. Dividing by zero stops
-    // the program, as the console's divide error did.
+    // Division truncates toward zero; -32768 / -1 wraps to -32768. Dividing by zero, and a
+    // remainder by zero, are undefined, as they are for an int: x86 stops the program with a
+    // divide error, as the console did, but AArch64 gives 0 and goes on.
     template <class A, class B>
     requires detail::int16_operands<A, B>
     friend constexpr int16 operator/(A a, B b) noexcept { return int16(wide(a) / wide(b)); }

@@ -2,6 +2,10 @@
 // format (the flags, the width, the precision and the fill character), and the modes and
 // directions of a file stream.
 //
+// The stream owns them, not its buffer: istream and ostream each derive virtually from ios, so
+// that a stream with both directions (fstream) has one ios, one state and one format, and
+// every member of ios names that one.
+//
 // The flags, the open modes and the seek directions are types of their own, combined with |,
 // so that a standard library's std::ios::hex or std::ios::in given by mistake does not
 // compile instead of meaning something else.
@@ -113,80 +117,88 @@ public:
 
     // --- State -----------------------------------------------------------------------------
 
-    bool good() const noexcept { return state() == goodbit; }
-    bool eof() const noexcept { return (state() & eofbit) != 0; }
-    bool fail() const noexcept { return (state() & (failbit | badbit)) != 0; }
-    bool bad() const noexcept { return (state() & badbit) != 0; }
+    bool good() const noexcept { return state_ == goodbit; }
+    bool eof() const noexcept { return (state_ & eofbit) != 0; }
+    bool fail() const noexcept { return (state_ & (failbit | badbit)) != 0; }
+    bool bad() const noexcept { return (state_ & badbit) != 0; }
 
     // The truth test: true while the stream is neither failed nor bad. End of input alone keeps
     // it true.
     explicit operator bool() const noexcept { return !fail(); }
     bool operator!() const noexcept { return fail(); }
 
-    iostate rdstate() const noexcept { return state(); }
-    void setstate(unsigned state) noexcept { shared().state |= static_cast<unsigned char>(state); }
-    void clear(iostate state = goodbit) noexcept { shared().state = state; }
+    iostate rdstate() const noexcept { return state_; }
+    void setstate(unsigned state) noexcept { state_ = static_cast<iostate>(state_ | state); }
+    void clear(iostate state = goodbit) noexcept { state_ = state; }
 
     // --- Format ----------------------------------------------------------------------------
 
-    fmtflags flags() const noexcept { return static_cast<fmtflags>(shared().flags); }
+    fmtflags flags() const noexcept { return flags_; }
     // Each of these returns the flags as they were.
     fmtflags flags(fmtflags f) noexcept {
-        const fmtflags before = flags();
-        shared().flags = f;
+        const fmtflags before = flags_;
+        flags_ = f;
         buffer_->set_unit_buffered((f & unitbuf) != 0);
         return before;
     }
-    fmtflags setf(fmtflags f) noexcept { return flags(flags() | f); }
+    fmtflags setf(fmtflags f) noexcept { return flags(flags_ | f); }
     fmtflags setf(fmtflags f, fmtflags mask) noexcept {
-        return flags((flags() & ~mask) | (f & mask));
+        return flags((flags_ & ~mask) | (f & mask));
     }
-    fmtflags unsetf(fmtflags mask) noexcept { return flags(flags() & ~mask); }
+    fmtflags unsetf(fmtflags mask) noexcept { return flags(flags_ & ~mask); }
 
     // The least number of characters the next formatted operation writes, or, for reading a
     // word into a character buffer, its size; 0 for none. Only the next operation uses it.
-    int width() const noexcept { return shared().width; }
-    int width(int w) noexcept {
-        const int before = width();
-        buffer_->set_width(w);
-        return before;
-    }
+    int width() const noexcept { return width_; }
+    int width(int w) noexcept { return exchange(width_, w); }
 
     // The digits of a floating-point number: significant ones, or after the point with fixed
     // and scientific. 6 unless set.
-    int precision() const noexcept { return shared().precision; }
-    int precision(int p) noexcept { return exchange(shared().precision, p); }
+    int precision() const noexcept { return precision_; }
+    int precision(int p) noexcept { return exchange(precision_, p); }
 
     // The character that pads to the width; a space unless set.
-    char fill() const noexcept { return shared().fill; }
-    char fill(char c) noexcept { return exchange(shared().fill, c); }
+    char fill() const noexcept { return fill_; }
+    char fill(char c) noexcept { return exchange(fill_, c); }
 
+    // The buffer the stream reads or writes through.
     textbuf* rdbuf() const noexcept { return buffer_; }
 
 protected:
-    constexpr explicit ios(textbuf& buffer) noexcept : buffer_(&buffer) {}
+    // A stream on buffer, good, with the format every stream starts with: skipws, and unitbuf
+    // when the buffer writes out every operation.
+    constexpr explicit ios(textbuf& buffer) noexcept
+        : buffer_(&buffer), flags_(buffer.unit_buffered_ ? skipws | unitbuf : skipws) {}
+    // A stream whose buffer is not made yet, for a stream that holds its own buffer (a file
+    // stream): init gives it, once the buffer is built.
+    ios() noexcept = default;
+    void init(textbuf& buffer) noexcept { buffer_ = &buffer; }
 
-    detail::stream_state& shared() noexcept { return buffer_->stream(); }
-    const detail::stream_state& shared() const noexcept { return buffer_->stream(); }
+    ios(const ios&) = delete;
+    ios& operator=(const ios&) = delete;
+    ~ios() = default;
 
     // Width 0 from now on: what every formatted operation does once it has used the width.
-    int take_width() noexcept { return width(0); }
+    int take_width() noexcept { return exchange(width_, 0); }
 
-    textbuf* buffer_;
+    textbuf* buffer_ = nullptr;
+    // The characters taken by the last unformatted read: istream::gcount().
+    long long count_ = 0;
 
 private:
-    iostate state() const noexcept { return static_cast<iostate>(shared().state); }
-
     template <class T>
     static T exchange(T& place, T value) noexcept {
         const T before = place;
         place = value;
         return before;
     }
-};
 
-static_assert(detail::stream_state::skip_white_space == ios::skipws &&
-              detail::stream_state::unit_buffered == ios::unitbuf);
+    iostate state_ = goodbit;
+    fmtflags flags_ = skipws;
+    int width_ = 0;
+    int precision_ = 6;
+    char fill_ = ' ';
+};
 
 // Standard C++'s names for the same, which newer books use: ios_base::fixed, and the type of
 // a count of characters, streamsize n = cin.gcount().

@@ -3,14 +3,16 @@
 //
 // Once the stream is at end of input or failed, every later read reads nothing: a number or a
 // std::string keeps its value and a character buffer receives an empty text. A line read into
-// a buffer leaves the state as it was; every other read leaves the stream failed. A read that
-// fails leaves its number as it was too.
+// a buffer, and skipping white space with ws, leave the state as it was; every other read
+// leaves the stream failed. A read that fails leaves its number as it was too.
+//
+// The reads into a std::string are declared here with <iosfwd> and defined in the library, so
+// that a program pays for <string> only when it includes it to have a string.
 #pragma once
 
 #include <cstddef>
 #include <cstdio>  // EOF, what get() and peek() give at the end
 #include <iosfwd>
-#include <string>
 
 #include "platform/int16.h"
 #include "platform/ios.h"
@@ -37,12 +39,12 @@ struct unreadable {
 
 }  // namespace detail
 
-class istream : public ios {
+class istream : public virtual ios {
 public:
     static constexpr int eof_value =
         textbuf::end_of_input;  // what get() and peek() give at the end
 
-    constexpr explicit istream(textbuf& buffer) noexcept : ios(buffer) {}
+    explicit istream(textbuf& buffer) noexcept : ios(buffer) {}
 
     // --- Formatted reads ---------------------------------------------------------------------
     //
@@ -127,7 +129,7 @@ public:
     // One character, white space included; at the end of input the stream is at end of input
     // and failed, and c is unchanged.
     istream& get(char& c) {
-        shared().count = 0;
+        count_ = 0;
         if (!may_read(read_kind::character)) {
             return *this;
         }
@@ -136,7 +138,7 @@ public:
             setstate(eofbit | failbit);
         } else {
             c = static_cast<char>(next);
-            shared().count = 1;
+            count_ = 1;
         }
         return *this;
     }
@@ -169,18 +171,20 @@ public:
     // Exactly count characters; fewer at the end of input, which fails.
     istream& read(char* buffer, long long count);
 
-    long long gcount() const noexcept { return shared().count; }
+    long long gcount() const noexcept { return count_; }
 
     // Skips white space: what the formatted reads do first.
     friend istream& ws(istream& stream);
+
+protected:
+    // For a stream that holds its own buffer and gives it to ios::init (a file stream).
+    istream() noexcept = default;
 
 private:
     enum class read_kind : unsigned char { extraction, character, line };
 
     // The one guard of every read: once the stream is at end of input or failed, a read takes
-    // nothing, and every read but a line read fails. An extraction with >> writes out the tied
-    // stream's output first whenever it may read; the other reads leave that to the buffer,
-    // which writes it out only when it has to wait for input.
+    // nothing, and every read but a line read fails.
     bool may_read(read_kind kind) {
         if (!good()) {
             if (kind != read_kind::line) {
@@ -188,14 +192,13 @@ private:
             }
             return false;
         }
-        if (kind == read_kind::extraction) {
-            buffer_->flush_tie();
-        }
         return true;
     }
 
-    // The start of every extraction: the guard, then white space skipped unless skipws is
-    // off; false when there is nothing to read.
+    // The start of every extraction: the guard; then the tied stream's output written out,
+    // whenever the extraction may read (the other reads leave that to the buffer, which writes
+    // it out only when it has to wait for input); then white space skipped unless skipws is
+    // off. False when there is nothing to read.
     bool start_extraction();
     bool may_give_back();
     bool skip_white_space();

@@ -3,13 +3,14 @@
 //
 // While the width is 0 and no flag asks for another form, every value takes the short path:
 // its decimal text straight into the buffer.
+//
+// The write of a std::string is declared here with <iosfwd> and defined in the library, so
+// that a program pays for <string> only when it includes it to have a string.
 #pragma once
 
 #include <concepts>
 #include <cstddef>
 #include <iosfwd>
-#include <string>
-#include <string_view>
 #include <type_traits>
 
 #include "platform/int16.h"
@@ -77,19 +78,18 @@ struct integer_form {
 
 }  // namespace detail
 
-class ostream : public ios {
+class ostream : public virtual ios {
 public:
-    constexpr explicit ostream(textbuf& buffer) noexcept : ios(buffer) {}
+    explicit ostream(textbuf& buffer) noexcept : ios(buffer) {}
 
     // A character string, up to its terminating zero byte; a std::string.
     ostream& operator<<(const char* text);
-    ostream& operator<<(const std::string& text) { return write_text(text.data(), text.size()); }
+    ostream& operator<<(const std::string& text);
 
     // One character, as that one byte; so are signed and unsigned char.
     ostream& operator<<(char c) {
-        if (buffer_->plain_output()) [[likely]] {
-            detail::put_into(*this, *buffer_, c);
-            return *this;
+        if (width() == 0) [[likely]] {
+            return put(c);
         }
         return write_padded(c);
     }
@@ -195,6 +195,10 @@ public:
     // Writes out the buffered text now.
     ostream& flush();
 
+protected:
+    // For a stream that holds its own buffer and gives it to ios::init (a file stream).
+    ostream() noexcept = default;
+
 private:
     // The one path of every output operation: the text into the buffer, the stream bad when
     // it cannot be delivered, and a terminal receiving it at once. Inline, since a program
@@ -209,7 +213,7 @@ private:
 
     // No width, and no flag that changes how an integer is written.
     bool plain_decimal() const noexcept {
-        return shared().width == 0 && (shared().flags & (oct | hex | showpos)) == 0;
+        return width() == 0 && (flags() & (oct | hex | showpos)) == 0;
     }
 
     template <class T>

@@ -13,27 +13,22 @@
 //
 // The per-character paths are inline and cost a pointer comparison in the common case; the
 // slow paths, which talk to the system, live in textbuf.cpp.
+//
+// This header is the buffer as a program sees it through rdbuf(): the window of characters to
+// take and to put. What the platform's own code does with a buffer besides (attaching a file,
+// its modes, moving the position, the reasons for failures, scanning a run of characters) is
+// its control surface, src/textbuf_control.h. The stream's state and format are the stream's
+// (ios.h), not the buffer's.
 #pragma once
 
 #include <cstddef>
 
 namespace platform {
 
+class ios;
 namespace detail {
-// What a stream keeps besides its characters: its state and its format. A stream has exactly
-// one buffer, and the two directions of a file stream share theirs, so the buffer holds it and
-// both directions see one state. The values are those of ios (ios.h).
-struct stream_state {
-    unsigned char state = 0;
-    static constexpr unsigned skip_white_space = 1;      // ios::skipws
-    static constexpr unsigned unit_buffered = 1u << 13;  // ios::unitbuf
-
-    unsigned flags = skip_white_space;
-    int width = 0;
-    int precision = 6;
-    char fill = ' ';
-    long long count = 0;  // the characters taken by the last unformatted read
-};
+class textbuf_facts;
+class textbuf_control;
 }  // namespace detail
 
 class textbuf {
@@ -58,11 +53,7 @@ public:
           capacity_(capacity),
           tied_(tied),
           write_through_(mode),
-          unit_buffered_(mode) {
-        if (mode == unit_buffered) {
-            stream_.flags |= detail::stream_state::unit_buffered;
-        }
-    }
+          unit_buffered_(mode) {}
 
     textbuf(const textbuf&) = delete;
     textbuf& operator=(const textbuf&) = delete;
@@ -74,32 +65,6 @@ public:
 
     // Takes the next character, or returns end_of_input.
     int take() { return next_ < text_end_ ? as_int(*next_++) : take_slow(); }
-
-    // Steps back over the character taken last, storing c in its place; false when it is no
-    // longer in the buffer (it came with an earlier block, or nothing was taken).
-    bool put_back(char c) noexcept {
-        if (next_ == base_ || next_ == nullptr) {
-            return false;
-        }
-        *--next_ = static_cast<cell>(c);
-        return true;
-    }
-    // The character taken last, when it is still in the buffer, or end_of_input.
-    int last_taken() const noexcept {
-        return next_ == base_ || next_ == nullptr ? end_of_input : as_int(next_[-1]);
-    }
-
-    // Takes the character that peek has just returned, and returns the one after it.
-    int next() {
-        ++next_;
-        return peek();
-    }
-
-    // For a reader that scans a run of characters at once: those read but not yet taken are
-    // [unread(), unread_end()); take_up_to(p) takes those before p.
-    const cell* unread() const noexcept { return next_; }
-    const cell* unread_end() const noexcept { return text_end_; }
-    void take_up_to(const cell* position) noexcept { next_ += position - next_; }
 
     // --- Writing ---------------------------------------------------------------------------
 
@@ -119,107 +84,46 @@ public:
         return delivered;
     }
 
-    // Writes out the pending output, after the tied buffer's; false when that failed now or
-    // before.
-    bool sync();
-
-    // Whether a character written now needs nothing but storing: no width to pad it to, and
-    // no terminal or unit buffering to write it out at once. One flag, so that a program
-    // that echoes a file one character at a time tests one byte for both. False until the
-    // buffer knows whether its file is a terminal.
-    bool plain_output() const noexcept { return plain_output_; }
-
-    // Called at the end of every output operation: a terminal receives the text at once.
+    // Called at the end of every output operation: a terminal, and a unit-buffered stream,
+    // receive the text at once.
     void operation_done() {
         if (write_through_) {
             sync();
         }
     }
 
-    // Writes bytes at once, after any pending output, bypassing the buffer and the line-end
-    // rule: for control sequences that are not part of the program's text.
-    bool write_direct(const char* bytes, std::size_t length);
+    // Writes out the pending output, after the tied buffer's; false when that failed now or
+    // before.
+    bool sync();
 
-    // --- Position and descriptor -----------------------------------------------------------
+private:
+    // The platform's own code and its tests control the buffer through textbuf_control.h; a
+    // stream reads the buffering its buffer starts with, and sets unit buffering.
+    friend class detail::textbuf_facts;
+    friend class detail::textbuf_control;
+    friend class ios;
 
-    // Writes out pending output, then moves the shared position to offset (from the start),
-    // with nothing read ahead; false when the output or the move failed.
-    bool seek_to(long long offset);
-    bool seek_to_start() { return seek_to(0); }
+    enum class direction : unsigned char { idle, reading, writing };
+    enum class line_ends : unsigned char { system, lf, crlf };
 
-    // The offset in the file of the next character to read or write: what was read ahead is
-    // given back first (so the carriage returns dropped before it count), and pending output
-    // counts as written. -1 when it cannot be told; the reason is then the read error.
-    long long tell();
-
-    // Writes out the tied buffer's output now, after that of the buffer it is tied to in turn:
-    // before every extraction, whether or not it will have to wait for input.
-    void flush_tie() {
-        if (tied_ != nullptr) {
-            tied_->flush_tie();
-            tied_->sync();
-        }
-    }
-
-    int fd() const noexcept { return fd_; }
-    void attach(int fd) noexcept;
+    static int as_int(cell c) noexcept { return c; }
 
     // Unit buffering: the text is written out at the end of every output operation, whether or
     // not the file is a terminal.
     void set_unit_buffered(bool unit) noexcept {
         unit_buffered_ = unit;
         write_through_ = unit || (mode_known_ && terminal_);
-        note_format();
     }
 
-    // The width of the stream's next formatted operation (ios::width).
-    void set_width(int width) noexcept {
-        stream_.width = width;
-        note_format();
+    // Writes out the tied buffer's output, after that of the buffer it is tied to in turn: a
+    // prompt is seen before the program waits.
+    void flush_tie() {
+        if (tied_ != nullptr) {
+            tied_->flush_tie();
+            tied_->sync();
+        }
     }
-
-    // The state and format of the stream on this buffer.
-    detail::stream_state& stream() noexcept { return stream_; }
-    const detail::stream_state& stream() const noexcept { return stream_; }
-
-    // Binary: no text rules, neither on reading (carriage returns and 0x1A are bytes like any
-    // other) nor on writing (a line feed stays a line feed).
-    void set_binary(bool binary) noexcept { binary_ = binary; }
-
-    // Read only: a character written fails at once, as when no file is open, instead of
-    // waiting in the buffer for a write that the system will refuse.
-    void set_read_only(bool read_only) noexcept { read_only_ = read_only; }
-
-    // Whether each line feed is written out as a carriage return and a line feed. Unless set
-    // otherwise, the system's own text rule: how it stores the end of a line in a text file.
-    // Reading accepts both either way, since carriage returns are dropped.
-    void set_crlf_line_ends(bool crlf) noexcept {
-        line_ends_ = crlf ? line_ends::crlf : line_ends::lf;
-    }
-
-    // For a buffer whose text is a message for a person, the system's words in UTF-8 among it:
-    // written out so that its characters reach the reader as they are meant, where the system
-    // shows text in characters of its own rather than as bytes.
-    void set_message_text() noexcept { message_text_ = true; }
-
-    // The reason (an error value, system_error.h) for the first failed read, and for the first
-    // failed write; 0 while nothing failed.
-    int read_error() const noexcept { return read_error_; }
-    int write_error() const noexcept { return write_error_; }
-
-    // Keeps error as the reason for a failed read, unless one failed before: a read of the same
-    // input outside the buffer (the key wait's) fails the buffer's input too.
-    void note_read_error(int error);
-
-private:
-    enum class direction : unsigned char { idle, reading, writing };
-    enum class line_ends : unsigned char { system, lf, crlf };
-
-    static int as_int(cell c) noexcept { return c; }
-
-    void note_format() noexcept {
-        plain_output_ = mode_known_ && !write_through_ && stream_.width == 0;
-    }
+    void note_read_error(int error) noexcept;
 
     int underflow();
     int take_slow();
@@ -252,14 +156,12 @@ private:
     bool mode_known_ = false;
     bool terminal_ = false;
     bool unit_buffered_ = false;
-    bool plain_output_ = false;
     bool binary_ = false;
     bool read_only_ = false;
     line_ends line_ends_ = line_ends::system;
     bool message_text_ = false;
     int read_error_ = 0;
     int write_error_ = 0;
-    detail::stream_state stream_{};
 
     // Reading: the text of the last block read is [base_, text_end_), its carriage returns
     // dropped and its end cut at a 0x1A; next_ is the next character to take. The block was

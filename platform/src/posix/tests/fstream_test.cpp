@@ -14,6 +14,7 @@
 #include <platform/system_error.h>
 
 #include "file_stream_fixture.h"
+#include "textbuf_control.h"
 
 namespace platform::testing {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(FileStream, WritesOutAndClosesOnDestruction) {
         fstream file;
         file.open(path().c_str(), ios::in | ios::out);
         put_all(file, "cat");
-        fd = file.rdbuf()->fd();
+        fd = detail::textbuf_facts(*file.rdbuf()).fd();
     }
     EXPECT_EQ(file_bytes(), "catphant");
     EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
@@ -77,7 +78,7 @@ TEST_F(FileStream, NeverTakesAStandardDescriptor) {
     }
     fstream file;
     file.open(path().c_str(), ios::in | ios::out);
-    const int taken = file.rdbuf()->fd();
+    const int taken = detail::textbuf_facts(*file.rdbuf()).fd();
     const int flags = ::fcntl(taken, F_GETFD);
     for (int fd = 0; fd < 3; ++fd) {
         ::dup2(saved[fd], fd);

@@ -12,6 +12,7 @@
 #include <platform/iomanip.h>
 #include <platform/ostream.h>
 #include <platform/textbuf.h>
+#include "textbuf_control.h"
 
 namespace platform {
 namespace {
@@ -64,8 +65,8 @@ TEST(Failures, AFailedWriteIsKeptAndTheRestDropped) {
     textbuf buffer(full, storage, sizeof storage);
     buffer.write("abc", 3);
     EXPECT_FALSE(buffer.sync());
-    EXPECT_EQ(buffer.write_error(), ENOSPC);
-    EXPECT_FALSE(buffer.write_direct("d", 1));
+    EXPECT_EQ(detail::textbuf_facts(buffer).write_error(), ENOSPC);
+    EXPECT_FALSE(detail::textbuf_control(buffer).write_direct("d", 1));
     EXPECT_FALSE(buffer.sync());
     ::close(full);
 }
@@ -76,7 +77,7 @@ TEST(Failures, AFailedReadIsTheEndAndIsRemembered) {
     textbuf::cell storage[16];
     textbuf buffer(directory, storage, sizeof storage);
     EXPECT_EQ(buffer.take(), textbuf::end_of_input);
-    EXPECT_EQ(buffer.read_error(), EISDIR);
+    EXPECT_EQ(detail::textbuf_facts(buffer).read_error(), EISDIR);
     ::close(directory);
 }
 

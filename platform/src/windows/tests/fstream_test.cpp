@@ -20,6 +20,7 @@
 #include <platform/system_error.h>
 
 #include "file_stream_fixture.h"
+#include "textbuf_control.h"
 
 namespace platform::testing {
 namespace {
@@ -132,7 +133,7 @@ TEST_F(FileStream, NeverTakesAStandardDescriptorNorAnInheritableHandle) {
     }
     fstream file;
     file.open(path().c_str(), ios::in | ios::out);
-    const int taken = file.rdbuf()->fd();
+    const int taken = detail::textbuf_facts(*file.rdbuf()).fd();
     DWORD flags = HANDLE_FLAG_INHERIT;
     ::GetHandleInformation(reinterpret_cast<HANDLE>(::_get_osfhandle(taken)), &flags);
     for (int fd = 0; fd < 3; ++fd) {

@@ -1,0 +1,125 @@
+// The control surface of a textbuf, for the platform's own code and its tests: what a program
+// does not reach through rdbuf(). The window of characters is in the public header; here are
+// the run of characters a reader scans at once, giving a character back, the file and its
+// modes, moving the position, writing around the text, and the reasons for failures.
+//
+//     textbuf_control file(buffer);
+//     file.attach(fd);
+//     file.set_binary(true);
+#pragma once
+
+#include <cstddef>
+
+#include "platform/textbuf.h"
+
+namespace platform::detail {
+
+// What a buffer tells without changing: for a const buffer too.
+class textbuf_facts {
+public:
+    explicit textbuf_facts(const textbuf& buffer) noexcept : facts_(buffer) {}
+
+    int fd() const noexcept { return facts_.fd_; }
+
+    // The reason (an error value, system_error.h) for the first failed read, and for the first
+    // failed write; 0 while nothing failed.
+    int read_error() const noexcept { return facts_.read_error_; }
+    int write_error() const noexcept { return facts_.write_error_; }
+
+private:
+    const textbuf& facts_;
+};
+
+class textbuf_control : public textbuf_facts {
+public:
+    using cell = textbuf::cell;
+
+    explicit textbuf_control(textbuf& buffer) noexcept : textbuf_facts(buffer), buffer_(buffer) {}
+
+    // --- Reading ---------------------------------------------------------------------------
+
+    // As the buffer's own: the next character without taking it, and taking it.
+    int peek() { return buffer_.peek(); }
+    int take() { return buffer_.take(); }
+
+    // Takes the character that peek has just returned, and returns the one after it.
+    int next() {
+        ++buffer_.next_;
+        return buffer_.peek();
+    }
+
+    // For a reader that scans a run of characters at once: those read but not yet taken are
+    // [unread(), unread_end()); take_up_to(p) takes those before p.
+    const cell* unread() const noexcept { return buffer_.next_; }
+    const cell* unread_end() const noexcept { return buffer_.text_end_; }
+    void take_up_to(const cell* position) noexcept { buffer_.next_ += position - buffer_.next_; }
+
+    // Steps back over the character taken last, storing c in its place; false when it is no
+    // longer in the buffer (it came with an earlier block, or nothing was taken).
+    bool put_back(char c) noexcept {
+        if (buffer_.next_ == buffer_.base_ || buffer_.next_ == nullptr) {
+            return false;
+        }
+        *--buffer_.next_ = static_cast<cell>(c);
+        return true;
+    }
+    // The character taken last, when it is still in the buffer, or end_of_input.
+    int last_taken() const noexcept {
+        const cell* const next = buffer_.next_;
+        return next == buffer_.base_ || next == nullptr ? textbuf::end_of_input : next[-1];
+    }
+
+    // Writes out the tied buffer's output now: before every extraction, whether or not it
+    // will have to wait for input.
+    void flush_tie() { buffer_.flush_tie(); }
+
+    // --- Writing ---------------------------------------------------------------------------
+
+    // Writes bytes at once, after any pending output, bypassing the buffer and the line-end
+    // rule: for control sequences that are not part of the program's text.
+    bool write_direct(const char* bytes, std::size_t length);
+
+    // --- Position and descriptor -----------------------------------------------------------
+
+    // Writes out pending output, then moves the shared position to offset (from the start),
+    // with nothing read ahead; false when the output or the move failed.
+    bool seek_to(long long offset);
+
+    // The offset in the file of the next character to read or write: what was read ahead is
+    // given back first (so the carriage returns dropped before it count), and pending output
+    // counts as written. -1 when it cannot be told; the reason is then the read error.
+    long long tell();
+
+    // Takes fd as the buffer's file, in text mode for reading and writing, with nothing read
+    // or pending and no failure.
+    void attach(int fd) noexcept;
+
+    // Binary: no text rules, neither on reading (carriage returns and 0x1A are bytes like any
+    // other) nor on writing (a line feed stays a line feed).
+    void set_binary(bool binary) noexcept { buffer_.binary_ = binary; }
+
+    // Read only: a character written fails at once, as when no file is open, instead of
+    // waiting in the buffer for a write that the system will refuse.
+    void set_read_only(bool read_only) noexcept { buffer_.read_only_ = read_only; }
+
+    // Whether each line feed is written out as a carriage return and a line feed. Unless set
+    // otherwise, the system's own text rule: how it stores the end of a line in a text file.
+    // Reading accepts both either way, since carriage returns are dropped.
+    void set_crlf_line_ends(bool crlf) noexcept {
+        buffer_.line_ends_ = crlf ? textbuf::line_ends::crlf : textbuf::line_ends::lf;
+    }
+
+    // For a buffer whose text is a message for a person, the system's words in UTF-8 among it:
+    // written out so that its characters reach the reader as they are meant, where the system
+    // shows text in characters of its own rather than as bytes.
+    void set_message_text() noexcept { buffer_.message_text_ = true; }
+
+    // Keeps error as the reason for a failed read, unless one failed before: a read of the same
+    // input outside the buffer (the key wait's) fails the buffer's input too.
+    void note_read_error(int error) noexcept { buffer_.note_read_error(error); }
+
+private:
+    textbuf& buffer_;
+};
+
+}  // namespace platform::detail
