@@ -10,6 +10,7 @@
 
 #include "console_read.h"
 #include "scratch_io.h"
+#include "textbuf_control.h"
 
 namespace platform {
 namespace {
@@ -25,9 +26,9 @@ TEST(Failures, AWriteToAClosedPipeIsABrokenPipe) {
     textbuf buffer(ends[1], storage, sizeof storage);
     buffer.write("abc", 3);
     EXPECT_FALSE(buffer.sync());
-    EXPECT_TRUE(buffer.write_error() == ERROR_NO_DATA || buffer.write_error() == ERROR_BROKEN_PIPE)
-        << buffer.write_error();
-    const std::string words = describe(buffer.write_error());
+    const int error = detail::textbuf_facts(buffer).write_error();
+    EXPECT_TRUE(error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) << error;
+    const std::string words = describe(error);
     EXPECT_NE(words.find("ipe"), std::string::npos) << words;
     EXPECT_NE(words.back(), '.');
     close_fd(ends[1]);
