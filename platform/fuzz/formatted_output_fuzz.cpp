@@ -17,6 +17,7 @@
 
 #include "platform/ostream.h"
 #include "platform/textbuf.h"
+#include "textbuf_control.h"
 
 using namespace platform;
 
@@ -204,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int fd = fileno(file);
     textbuf::cell storage[512];
     textbuf buffer(fd, storage, sizeof storage);
-    buffer.set_crlf_line_ends(false);
+    detail::textbuf_control(buffer).set_crlf_line_ends(false);
     ostream platform_out(buffer);
     input_bytes in(data, size);
     long long written = 0;
