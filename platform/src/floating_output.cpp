@@ -5,6 +5,7 @@
 // scientific (%e), and for fixed and scientific together the exact hexadecimal form (%a, which
 // takes no precision). A precision beyond the digits a value can have gives zeros, which are
 // counted, not stored, so any precision fits.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
