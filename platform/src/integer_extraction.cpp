@@ -134,7 +134,8 @@ bool istream::scan_integer(unsigned long long& value) {
 
 istream& istream::operator>>(bool& value) {
     saturated folded = 0;
-    if (start_extraction() && scan(*buffer_, flags() & basefield, *this, folded)) {
+    if (start_extraction() &&
+        scan(detail::textbuf_control(*buffer_), flags() & basefield, *this, folded)) {
         if (folded <= 1) {
             value = folded == 1;
         } else {
