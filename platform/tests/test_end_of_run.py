@@ -1,8 +1,8 @@
 """The ends of a run: text that a static object's constructor prints before main, and text that
 destructors print after it, reaches standard output in order, whatever order the program's files
-were linked in; a failed write
-of it, to a full device or a closed standard output, is reported in one line that names the
-program and the system's reason, with status 1, also when the device takes nothing at all."""
+were linked in; a failed write of it, to a full device or a closed standard output, is reported in
+one line that names the program and the system's reason, with status 1, also when the device takes
+nothing at all."""
 
 import os
 import unittest
