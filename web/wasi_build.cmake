@@ -37,6 +37,7 @@ ExternalProject_Add(wasi_build
                -DWASI_SYSROOT=${WASI_SYSROOT} -DCMAKE_BUILD_TYPE=MinSizeRel -DDEMOS_TESTS=OFF
                -DCMAKE_INSTALL_PREFIX=${WASI_PLATFORM_PREFIX}
     INSTALL_COMMAND ${CMAKE_COMMAND} --install ${WASI_BUILD} --component development
+    BUILD_BYPRODUCTS ${WASI_PLATFORM_PREFIX}/lib/libconsole_platform.a
     BUILD_ALWAYS ON
     USES_TERMINAL_BUILD ON
     DEPENDS wasi_sysroot)

@@ -106,6 +106,7 @@ export class LineDiscipline {
     this.column = 0;
     this.waitingRead = null; // { capacity, resolve }
     this.waitingKey = null; // resolve
+    this.hungUp = false; // the program runs on without the terminal
     this.listener = terminal.onData((data) => this.receive(data));
   }
 
@@ -114,8 +115,26 @@ export class LineDiscipline {
     this.listener.dispose();
   }
 
+  // The terminal hangs up on the program, as when the page runs another program in it: what
+  // the program writes is shown no more, every read from now on meets the end of the input,
+  // and a key wait ends.
+  hangUp() {
+    this.close();
+    this.hungUp = true;
+    this.ready = [END];
+    this.handOver();
+    if (this.waitingKey !== null) {
+      const resolve = this.waitingKey;
+      this.waitingKey = null;
+      resolve();
+    }
+  }
+
   // The program's output: each line feed goes out as carriage return and line feed.
   write(bytes) {
+    if (this.hungUp) {
+      return;
+    }
     this.show(this.output.filter(bytes).replace(/\n/g, '\r\n'));
   }
 
@@ -123,6 +142,9 @@ export class LineDiscipline {
   read(capacity) {
     return new Promise((resolve) => {
       this.waitingRead = { capacity, resolve };
+      if (this.hungUp) {
+        this.ready = [END];
+      }
       this.handOver();
     });
   }
@@ -130,7 +152,7 @@ export class LineDiscipline {
   // One key, unechoed: a key typed ahead and not yet read, or the next one pressed.
   takeKey() {
     return new Promise((resolve) => {
-      if (!this.takeTypedKey()) {
+      if (!this.hungUp && !this.takeTypedKey()) {
         this.waitingKey = resolve;
         return;
       }

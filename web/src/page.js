@@ -146,6 +146,7 @@ async function storeFolder(instance, module) {
 // there by the time main writes.
 function instantiate() {
   const instance = { discipline: null, folder: null, running: true };
+  instance.finished = new Promise((resolve) => (instance.reportFinished = resolve));
   current = instance;
   instance.exited = new Promise((resolve) => (instance.reportExit = resolve));
   instance.module = window.createConsoleProgram({
@@ -199,6 +200,37 @@ terminal.focus();
 const consoleDemo = { terminal, exitStatus: null };
 window.consoleDemo = consoleDemo;
 
+// Editing the program, where the browser can run what it compiles (JavaScript Promise
+// Integration): the editor, the compiler and their module are fetched only when Edit is
+// pressed (edit.js); elsewhere the page stays as it is, and says which browsers can edit.
+const editButton = document.getElementById('edit');
+const canEdit = typeof WebAssembly.Suspending === 'function' && typeof WebAssembly.promising === 'function';
+let editing = null;
+consoleDemo.edit = () => {
+  if (!canEdit) {
+    return Promise.reject(new Error('this browser cannot run a program compiled in the page'));
+  }
+  editing ??= import('./edit.js').then(({ startEditing }) =>
+    startEditing({ program, folder, terminal, consoleDemo, endLine, runAgain, forget, endShippedRun, offerToForget }),
+  ).catch((error) => {
+    editing = null; // Edit may be pressed again
+    throw error;
+  });
+  return editing;
+};
+if (canEdit) {
+  editButton.hidden = false;
+  editButton.addEventListener('click', () => {
+    editButton.disabled = true;
+    consoleDemo.edit().catch((error) => {
+      console.error(error);
+      editButton.disabled = false;
+    });
+  });
+} else {
+  document.getElementById('cannot-edit').hidden = false;
+}
+
 function isExit(error) {
   return error && error.name === 'ExitStatus';
 }
@@ -226,12 +258,29 @@ async function run(instance) {
   offerToForget(topNames(await storeFolder(instance, module)));
   instance.running = false;
   instance.folder?.release();
+  instance.reportFinished();
+  if (instance.hungUp) {
+    return; // the edit page runs the terminal now
+  }
   consoleDemo.exitStatus = status;
   endLine.textContent =
     typeof status === 'number' ? `${program} ended with status ${status}` : `${program} ${status}`;
   // The focus stays on the terminal, which no longer listens: keys typed after the end, as
   // after a program's end at a terminal, start nothing.
   runAgain.disabled = false;
+}
+
+// Ends the shipped program's run, if it is still running, as a terminal that hangs up ends it
+// (its reads meet the end of the input); resolves once its files are stored and its folder's
+// lock released.
+async function endShippedRun() {
+  const instance = current;
+  if (instance === null || !instance.running) {
+    return;
+  }
+  instance.hungUp = true;
+  instance.discipline?.hangUp();
+  await instance.finished;
 }
 
 // The control names the files it would forget, and is there only when there are some.

@@ -2,13 +2,23 @@
 // its guide), a page for each program with its source files highlighted beside the terminal,
 // and the files all pages share (shared/). The programs' own .js and .wasm are the build's.
 //
-// Usage: node make_site.mjs NODE_MODULES SITE PROGRAM=GUIDE:SOURCE[,SOURCE...] ...
+// With --wasi-platform=PREFIX (the WASI platform's headers, library and link options,
+// installed), each page can also edit its program (edit_site.mjs).
+//
+// Usage: node make_site.mjs NODE_MODULES SITE [--wasi-platform=PREFIX]
+//            PROGRAM=GUIDE:SOURCE[,SOURCE...] ...
 import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const [nodeModules, site, ...programArguments] = process.argv.slice(2);
+import { writeEditSite } from './edit_site.mjs';
+
+const [nodeModules, site, ...rest] = process.argv.slice(2);
+const options = Object.fromEntries(
+  rest.filter((a) => a.startsWith('--')).map((a) => a.slice(2).split(/=(.*)/s).slice(0, 2)),
+);
+const programArguments = rest.filter((a) => !a.startsWith('--'));
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(join(nodeModules, 'package.json'));
 const hljs = require('highlight.js/lib/core');
@@ -39,7 +49,7 @@ function summary(guide) {
 function parse(argument) {
   const [name, rest] = argument.split('=');
   const [guide, sources] = rest.split(':');
-  return { name, summary: summary(guide), sources: sources.split(',') };
+  return { name, guide, summary: summary(guide), sources: sources.split(',') };
 }
 
 function head(title) {
@@ -114,7 +124,11 @@ if (location.protocol === 'file:') {
 <div id="terminal"></div>
 <p class="controls"><span id="end-line">${program.name} is loading</span>
 <button id="run-again" type="button" disabled>Run again</button>
-<button id="forget" type="button" hidden></button></p>
+<button id="forget" type="button" hidden></button>
+<button id="edit" type="button" hidden>Edit</button></p>
+<p id="cannot-edit" hidden>Changing the program here needs a browser that runs what it compiles
+with JavaScript Promise Integration: Chrome or Edge 137 or later, Firefox 153 or later, or Safari 27
+or later.</p>
 </div>
 <div class="listing">
 ${program.sources.map(listing).join('\n')}
@@ -133,4 +147,12 @@ for (const [name, from] of Object.entries(shared)) {
 writeFileSync(join(site, 'index.html'), indexPage(programs));
 for (const program of programs) {
   writeFileSync(join(site, `${program.name}.html`), programPage(program));
+}
+if (options['wasi-platform']) {
+  writeEditSite({
+    nodeModules,
+    site,
+    programs,
+    wasiPlatform: options['wasi-platform'],
+  });
 }

@@ -1,0 +1,183 @@
+// The edit page's files of the site (web/src/edit.js): its modules and workers, the editor
+// bundled into one module, the page's compiler in a folder named by its version, the platform's
+// WASI headers and library in an archive named by its content, the service worker that keeps
+// both, and for each program its shipped sources, its guide's "Changing the program" and its
+// guide's sample sessions (edit/<program>.json).
+import { createHash } from 'node:crypto';
+import { copyFileSync, cpSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { basename, dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { sessions } from '../src/edit/sessions.js';
+import { archive, entries, join as joinBytes } from '../src/edit/tar.js';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const source = (name) => join(here, '../src/edit', name);
+
+// The flags of every compile in the page, the precompiled header's too: the platform's
+// library is C++20, and clang's own messages are wanted plain, without colours, with the
+// excerpt and its caret.
+const COMPILE_FLAGS = ['-fno-color-diagnostics', '-std=c++20', '-O1', '-Wall', '-Wextra', '-Iplatform/include'];
+
+// What the compiler's resources hold that a program for wasm32-wasip1 on this platform never
+// reads: other targets' headers, the C++03 headers and modules of libc++, and libraries that
+// nothing links by default.
+const UNUSED = [
+  /^share(\/|$)/,
+  /^include\/c\+\+\/v1\/__cxx03(\/|$)/,
+  /^include\/(cuda_wrappers|hlsl|openmp_wrappers|ppc_wrappers|llvm_libc_wrappers|llvm_offload_wrappers|orc|profile|sanitizer|fuzzer|xray)(\/|$)/,
+  /^include\/[^/]*intrin[^/]*\.h$/,
+  /^include\/(altivec|arm_|arm64|armintr|hexagon|hvx|riscv|sifive|andes|opencl|amdgpu|__clang_cuda|__clang_hip|__clang_spirv|__wmmintrin|nvptx|gpuintrin|s390)/,
+  /^lib\/wasm32-wasip1\/(libc-printscan|libcrypt|libresolv|libutil|libxnet|libc\+\+experimental|libwasi-emulated|libsetjmp|crt1-reactor)/,
+  /^lib\/wasm32-unknown-wasip1\/libclang_rt\.profile/,
+];
+
+function trimmedResources(tarFile) {
+  const kept = [];
+  for (const entry of entries(new Uint8Array(readFileSync(tarFile)))) {
+    if (!UNUSED.some((pattern) => pattern.test(entry.name))) {
+      kept.push(entry.block);
+    }
+  }
+  return joinBytes([...kept, new Uint8Array(1024)]);
+}
+
+function filesUnder(folder, prefix = '') {
+  const found = [];
+  for (const item of readdirSync(folder, { withFileTypes: true })) {
+    const path = join(folder, item.name);
+    if (item.isDirectory()) {
+      found.push(...filesUnder(path, `${prefix}${item.name}/`));
+    } else {
+      found.push([`${prefix}${item.name}`, path]);
+    }
+  }
+  return found.sort(([one], [two]) => (one < two ? -1 : 1));
+}
+
+// The platform for the page: its public headers, its library, and the flags to use it with.
+function platformArchive(prefix) {
+  const linkOptions = readFileSync(join(prefix, 'lib/console_platform_link_options.txt'), 'utf8')
+    .split(';')
+    .filter((option) => option !== '');
+  const files = filesUnder(join(prefix, 'include')).map(([name, path]) => [
+    `platform/include/${name}`,
+    new Uint8Array(readFileSync(path)),
+  ]);
+  files.push(['platform/lib/libconsole_platform.a', new Uint8Array(readFileSync(join(prefix, 'lib/libconsole_platform.a')))]);
+  const flags = { compile: COMPILE_FLAGS, link: linkOptions };
+  files.push(['platform/flags.json', new TextEncoder().encode(JSON.stringify(flags))]);
+  return archive(files);
+}
+
+function escapeHtml(text) {
+  return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+}
+
+function inline(text) {
+  return escapeHtml(text)
+    .replace(/`([^`]+)`/g, '<code>$1</code>')
+    .replace(/\*\*([^*]+)\*\*/g, '<strong>$1</strong>')
+    .replace(/\[([^\]]+)\]\([^)]+\)/g, '$1');
+}
+
+// The guide's section "Changing the program", as HTML: its paragraphs, lists and code blocks.
+function changingTheProgram(guide) {
+  const text = readFileSync(guide, 'utf8');
+  const start = text.indexOf('## Changing the program');
+  if (start < 0) {
+    return '';
+  }
+  const end = text.indexOf('\n## ', start + 3);
+  const section = text.slice(start, end < 0 ? text.length : end).split('\n').slice(1).join('\n');
+  const html = ['<h2>Changing the program</h2>'];
+  for (const block of section.split(/\n\s*\n/)) {
+    const trimmed = block.trim();
+    if (trimmed === '') {
+      continue;
+    }
+    const fence = /^```\w*\n([\s\S]*?)\n```$/.exec(trimmed);
+    if (fence) {
+      html.push(`<pre><code>${escapeHtml(fence[1])}</code></pre>`);
+    } else if (/^- /.test(trimmed)) {
+      const items = trimmed.split(/\n(?=- )/).map((item) => `<li>${inline(item.slice(2))}</li>`);
+      html.push(`<ul>${items.join('')}</ul>`);
+    } else {
+      html.push(`<p>${inline(trimmed)}</p>`);
+    }
+  }
+  return html.join('\n');
+}
+
+// What the page cannot do that a build elsewhere does (platform/README.md says the same).
+const LIMITS = `In the page the program is compiled for WASI and runs in your browser. There,
+<strong>exceptions are not caught</strong>: a <code>throw</code> ends the program with the message of an
+uncaught exception, whatever <code>catch</code> follows. Files have no permission bits, owners or
+symbolic links there; a run's files are stored when it closes them and when it ends.`;
+
+function hashOf(bytes) {
+  return createHash('sha256').update(bytes).digest('hex').slice(0, 16);
+}
+
+export function writeEditSite({ nodeModules, site, programs, wasiPlatform }) {
+  const require = createRequire(join(nodeModules, 'package.json'));
+  const shared = join(site, 'shared');
+  const edit = join(shared, 'edit');
+  mkdirSync(join(edit, 'wasi_shim'), { recursive: true });
+  mkdirSync(join(site, 'edit'), { recursive: true });
+
+  copyFileSync(join(here, '../src/edit.js'), join(shared, 'edit.js'));
+  for (const name of ['compile_worker.js', 'run_worker.js', 'sessions.js', 'tar.js']) {
+    copyFileSync(source(name), join(edit, name));
+  }
+  const shim = join(nodeModules, '@bjorn3/browser_wasi_shim/dist');
+  for (const name of readdirSync(shim).filter((name) => name.endsWith('.js'))) {
+    copyFileSync(join(shim, name), join(edit, 'wasi_shim', name));
+  }
+  require('esbuild').buildSync({
+    entryPoints: [source('editor.js')],
+    bundle: true,
+    format: 'esm',
+    minify: true,
+    legalComments: 'none',
+    nodePaths: [nodeModules],
+    outfile: join(edit, 'editor.mjs'),
+    logLevel: 'warning',
+  });
+
+  // The compiler, in a folder that its version names: a new version is a new URL.
+  const clangPackage = join(nodeModules, '@yowasp/clang');
+  const clangVersion = JSON.parse(readFileSync(join(clangPackage, 'package.json'), 'utf8')).version;
+  const clangFolder = `clang-${clangVersion}`;
+  mkdirSync(join(shared, clangFolder), { recursive: true });
+  for (const name of readdirSync(join(clangPackage, 'gen'))) {
+    if (name.endsWith('.wasm') || name === 'bundle.js') {
+      copyFileSync(join(clangPackage, 'gen', name), join(shared, clangFolder, name));
+    }
+  }
+  writeFileSync(
+    join(shared, clangFolder, 'llvm-resources.tar'),
+    trimmedResources(join(clangPackage, 'gen', 'llvm-resources.tar')),
+  );
+
+  const platform = platformArchive(wasiPlatform);
+  const platformName = `platform-${hashOf(platform)}.tar`;
+  writeFileSync(join(edit, platformName), platform);
+
+  const cacheName = `console-demos-${clangVersion}-${platformName}`;
+  const worker = readFileSync(source('service_worker.js'), 'utf8').replace('@CACHE_NAME@', cacheName);
+  writeFileSync(join(site, 'service_worker.js'), worker);
+
+  for (const program of programs) {
+    const manifest = {
+      clang: `shared/${clangFolder}/bundle.js`,
+      platform: `shared/edit/${platformName}`,
+      sources: Object.fromEntries(program.sources.map((path) => [basename(path), readFileSync(path, 'utf8')])),
+      guide: changingTheProgram(program.guide),
+      limits: LIMITS,
+      sessions: sessions(readFileSync(program.guide, 'utf8')),
+    };
+    writeFileSync(join(site, 'edit', `${program.name}.json`), JSON.stringify(manifest));
+  }
+}
