@@ -57,9 +57,36 @@ async function underServiceWorker() {
   }
 }
 
+function compilerWorker() {
+  return new Worker(new URL('./edit/compile_worker.js', import.meta.url), { type: 'module' });
+}
+
+function prepareMessage(manifest, warmUp, pchOnly) {
+  return {
+    type: 'prepare',
+    clang: new URL(manifest.clang, location.href).href,
+    platform: new URL(manifest.platform, location.href).href,
+    warmUp,
+    pchOnly,
+  };
+}
+
+// The precompiled header, made in a worker of its own when the browser has not kept it: the
+// worker ends with it, and gives back all the memory of that compile.
+function makePch(manifest) {
+  const worker = compilerWorker();
+  return new Promise((resolve, reject) => {
+    worker.onmessage = ({ data }) => {
+      worker.terminate();
+      (data.type === 'ready' ? resolve : () => reject(new Error(data.message)))();
+    };
+    worker.postMessage(prepareMessage(manifest, null, true));
+  });
+}
+
 // The compiler worker, with one compile at a time answered in order.
 function startCompiler(manifest, warmUp) {
-  const worker = new Worker(new URL('./edit/compile_worker.js', import.meta.url), { type: 'module' });
+  const worker = compilerWorker();
   const pending = new Map();
   let next = 0;
   let readyResolve;
@@ -75,12 +102,7 @@ function startCompiler(manifest, warmUp) {
       pending.delete(data.id);
     }
   };
-  worker.postMessage({
-    type: 'prepare',
-    clang: new URL(manifest.clang, location.href).href,
-    platform: new URL(manifest.platform, location.href).href,
-    warmUp,
-  });
+  worker.postMessage(prepareMessage(manifest, warmUp, false));
   return {
     ready,
     compile(sources) {
@@ -103,7 +125,7 @@ export async function startEditing(page) {
   }
 
   await underServiceWorker();
-  const compiler = startCompiler(manifest, sources);
+  const compiler = makePch(manifest).then(() => startCompiler(manifest, sources));
   const editorModule = import('./edit/editor.mjs');
 
   // --- The page's parts ----------------------------------------------------------------
@@ -144,7 +166,7 @@ export async function startEditing(page) {
 
   async function compile() {
     status.textContent = 'Compiling…';
-    const result = await compiler.compile({ ...sources });
+    const result = await (await compiler).compile({ ...sources });
     const diagnostics = parseDiagnostics(result.messages);
     show(diagnostics, result.messages);
     status.textContent = result.ok ? '' : 'The program did not compile: see the messages below.';
@@ -358,7 +380,7 @@ export async function startEditing(page) {
     check,
   });
 
-  await compiler.ready;
+  await (await compiler).ready;
   status.textContent = '';
   runButton.disabled = false;
   checkButton.disabled = false;

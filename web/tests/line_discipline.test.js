@@ -240,3 +240,18 @@ for (const { name, typed, left, enter } of typedAheadCases) {
     assert.deepEqual(await readAll(discipline, left.length), left);
   });
 }
+
+test('a hang-up ends the waiting read and every later one, ends a key wait, and shows nothing more', async () => {
+  const terminal = recordingTerminal();
+  const discipline = new LineDiscipline(terminal);
+  terminal.type('half a li');
+  const waiting = discipline.read(64);
+  discipline.hangUp();
+  assert.equal(decode(await waiting), '');
+  assert.deepEqual(await readAll(discipline, 2), ['', '']);
+  await discipline.takeKey(); // resolves at once
+  const shownBefore = terminal.shown;
+  discipline.write(new TextEncoder().encode('after\n'));
+  assert.equal(terminal.shown, shownBefore);
+  assert.equal(terminal.listener, null, 'the terminal is no longer listened to');
+});

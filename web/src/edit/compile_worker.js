@@ -3,8 +3,9 @@
 // library for WASI, and a precompiled header of those headers, made here with exactly the
 // flags every compile then uses and kept in the browser's cache for the next visit.
 //
-// Messages in: { type: 'prepare', clang, platform, warmUp } (the URLs of the compiler's
-// bundle and of the platform's archive, and sources to compile once while the learner reads);
+// Messages in: { type: 'prepare', clang, platform, warmUp, pchOnly } (the URLs of the
+// compiler's bundle and of the platform's archive, sources to compile once while the learner
+// reads, and whether to make the precompiled header alone: see prepare);
 // { type: 'compile', id, sources } (name -> text). Out: { type: 'ready' } or
 // { type: 'failed', message }; { type: 'compiled', id, ok, wasm, messages }.
 import { tree } from './tar.js';
@@ -67,17 +68,15 @@ async function makePch() {
   return made.files[PCH];
 }
 
-// The precompiled header from the browser's cache, or made and put there; it is only valid for
-// this compiler and this platform, which the key names.
+// The browser's cache of precompiled headers; a header is only valid for one compiler and one
+// platform, which its key names.
+async function pchCache() {
+  return typeof caches === 'undefined' ? null : caches.open('console-demos-pch');
+}
+
 async function cachedPch(key) {
-  const cache = typeof caches === 'undefined' ? null : await caches.open('console-demos-pch');
-  const found = await cache?.match(key);
-  if (found) {
-    return new Uint8Array(await found.arrayBuffer());
-  }
-  const made = await makePch();
-  await cache?.put(key, new Response(made));
-  return made;
+  const found = await (await pchCache())?.match(key);
+  return found ? new Uint8Array(await found.arrayBuffer()) : null;
 }
 
 async function compile(sources) {
@@ -103,7 +102,7 @@ async function compile(sources) {
   return { ok: result.ok && result.files[OUTPUT] !== undefined, wasm: result.files[OUTPUT], messages: result.messages };
 }
 
-async function prepare({ clang: clangUrl, platform: platformUrl, warmUp }) {
+async function loadCompiler(clangUrl, platformUrl) {
   const [compiler, archive] = await Promise.all([import(clangUrl), fetchBytes(platformUrl)]);
   clang = compiler.commands['clang++'];
   await clang(null, {}, { fetchProgress: () => {} }); // the compiler's own files, fetched quietly
@@ -115,8 +114,26 @@ async function prepare({ clang: clangUrl, platform: platformUrl, warmUp }) {
   };
   const names = Object.keys(platform.include.platform).filter((name) => name.endsWith('.h'));
   pchHeader = asBytes(names.map((name) => `#include <platform/${name}>\n`).join(''));
-  pch = await cachedPch(new URL(`pch/${encodeURIComponent(clangUrl)}/${platformUrl}`, location.href).href);
-  await compile(warmUp);
+}
+
+// With pchOnly, makes the precompiled header when the cache lacks it, and nothing else: the
+// page runs that in a worker of its own, ended afterwards, so that the memory of that compile
+// is given back before the compiles of the learner's program begin. Otherwise loads the
+// compiler, takes the header from the cache (or makes it) and compiles warmUp once.
+async function prepare({ clang: clangUrl, platform: platformUrl, warmUp, pchOnly }) {
+  const key = new URL(`pch/${encodeURIComponent(clangUrl)}/${platformUrl}`, location.href).href;
+  if (pchOnly && (await cachedPch(key)) !== null) {
+    return;
+  }
+  await loadCompiler(clangUrl, platformUrl);
+  pch = await cachedPch(key);
+  if (pch === null) {
+    pch = await makePch();
+    await (await pchCache())?.put(key, new Response(pch));
+  }
+  if (!pchOnly) {
+    await compile(warmUp);
+  }
 }
 
 self.onmessage = async ({ data }) => {

@@ -28,14 +28,18 @@ export function setText(view, text) {
 }
 
 // Marks each diagnostic ({ line, column, severity, message }, line and column from 1) from its
-// column to the end of its word on its line.
+// column to the end of its word on its line; one at the end of its line (a missing ';') marks
+// the line's last character.
 export function showDiagnostics(view, diagnostics) {
   const doc = view.state.doc;
   const marks = diagnostics
     .filter((d) => d.line >= 1 && d.line <= doc.lines)
     .map((d) => {
       const line = doc.line(d.line);
-      const from = Math.min(line.from + Math.max(d.column - 1, 0), line.to);
+      let from = Math.min(line.from + Math.max(d.column - 1, 0), line.to);
+      if (from === line.to && line.length > 0) {
+        from -= 1;
+      }
       const word = /^\w+/.exec(line.text.slice(from - line.from));
       const to = Math.max(from + (word ? word[0].length : 1), from);
       return {

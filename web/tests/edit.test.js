@@ -1,0 +1,261 @@
+// Editing a program in its page, in headless Chromium: the page's compiler and the WASI
+// platform, driven through window.consoleDemo as a learner's clicks would, and the terminal's
+// screen compared. One browser context keeps the compiler (the service worker's cache) and the
+// precompiled header for every test after the first, as a learner's browser keeps them.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { exitStatus, launch, screen, serve, untilExit, untilScreen } from './browser.js';
+
+let server;
+let browser;
+let context;
+
+before(async () => {
+  server = await serve();
+  browser = await launch();
+  context = await browser.createBrowserContext();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// A program's page, in the shared context unless another is given; errors on the page fail
+// the test that opened it (checked by expectNoErrors).
+async function open(program, { inContext = context, withoutPromiseIntegration = false } = {}) {
+  const page = await inContext.newPage();
+  await page.setViewport({ width: 1600, height: 1000 });
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') {
+      page.errors.push(message.text());
+    }
+  });
+  if (withoutPromiseIntegration) {
+    await page.evaluateOnNewDocument(() => {
+      delete WebAssembly.Suspending;
+      delete WebAssembly.promising;
+    });
+  }
+  await page.goto(`${server.url}${program}.html`);
+  await page.waitForFunction(() => window.consoleDemo !== undefined);
+  return page;
+}
+
+async function editing(program, options) {
+  const page = await open(program, options);
+  await page.evaluate(() => window.consoleDemo.edit());
+  return page;
+}
+
+function expectNoErrors(page) {
+  assert.deepEqual(page.errors, []);
+}
+
+const call = (page, method, ...args) =>
+  page.evaluate((name, values) => window.consoleDemo[name](...values), method, args);
+const sources = (page) => page.evaluate(() => ({ ...window.consoleDemo.sources }));
+
+async function replaceIn(page, name, from, to) {
+  const text = (await sources(page))[name];
+  assert.ok(text.includes(from), `${name} holds ${from}`);
+  await call(page, 'setSource', name, text.replace(from, to));
+}
+
+async function expectScreen(page, text) {
+  const shown = await untilScreen(page, text);
+  assert.equal(shown.text, text);
+}
+
+const scalevecReport = (p) =>
+  `Enter elements of vector m \n1 2 3\n\nm = (1, 2, 3)\n\np = ${p}\nq = (4, 8, 12)`;
+
+test('scalevec: a changed factor runs in the page, and the edit survives a reload until Reset', async () => {
+  let page = await editing('scalevec');
+  await replaceIn(page, 'main.cpp', 'p = 2 * m;', 'p = 3 * m;');
+  assert.deepEqual(await call(page, 'run'), { ok: true, diagnostics: [] });
+  await expectScreen(page, 'Enter elements of vector m ');
+  await page.keyboard.type('1 2 3\n');
+  await expectScreen(page, scalevecReport('(3, 6, 9)'));
+  assert.equal(await exitStatus(page), null, 'the key wait holds the program');
+  await page.keyboard.press('x');
+  assert.equal(await untilExit(page), 0);
+  expectNoErrors(page);
+  await page.close();
+
+  page = await editing('scalevec');
+  assert.match((await sources(page))['main.cpp'], /p = 3 \* m;/);
+  await call(page, 'reset');
+  assert.match((await sources(page))['main.cpp'], /p = 2 \* m;/);
+  await page.reload();
+  await page.waitForFunction(() => window.consoleDemo !== undefined);
+  await page.evaluate(() => window.consoleDemo.edit());
+  assert.match((await sources(page))['main.cpp'], /p = 2 \* m;/);
+  await page.close();
+});
+
+test('scalevec: a compile error is reported on its line, in the editor and as clang writes it', async () => {
+  const page = await editing('scalevec');
+  const text = (await sources(page))['main.cpp'];
+  const line = text.split('\n').findIndex((l) => l.includes('p = 2 * m;')) + 1;
+  await replaceIn(page, 'main.cpp', 'p = 2 * m;', 'p = 2 * m');
+  const { ok, diagnostics } = await call(page, 'run');
+  assert.equal(ok, false);
+  const error = diagnostics.find((d) => d.severity === 'error');
+  assert.equal(error.file, 'main.cpp');
+  assert.ok(error.line === line || error.line === line + 1, `error on line ${error.line}, near ${line}`);
+  assert.match(error.message, /expected ';'/);
+  const messages = await page.$eval('#diagnostics', (e) => e.textContent);
+  assert.match(messages, new RegExp(`main\\.cpp:${error.line}:${error.column}: error: expected ';'`));
+  assert.match(messages, /\|\s+p = 2 \* m\n\s+\|\s+\^/, 'the excerpt with its caret');
+  await page.waitForSelector('.cm-lintRange-error');
+  await page.waitForSelector('.cm-lint-marker-error');
+  await call(page, 'reset');
+  await page.close();
+});
+
+test('scalevec: Stop ends an endless loop at once, and Run runs again afterwards', async () => {
+  const page = await editing('scalevec');
+  await call(page, 'setSource', 'main.cpp', 'int main() {\n    for (;;) {\n    }\n}\n');
+  assert.equal((await call(page, 'run')).ok, true);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.equal(await exitStatus(page), null, 'the loop runs');
+  const started = Date.now();
+  await call(page, 'stop');
+  assert.equal(await exitStatus(page), 'was stopped');
+  assert.ok(Date.now() - started < 1000, 'stopped at once');
+  assert.equal(await page.$eval('#end-line', (e) => e.textContent), 'scalevec was stopped');
+  await call(page, 'reset');
+  assert.equal((await call(page, 'run')).ok, true);
+  await expectScreen(page, 'Enter elements of vector m ');
+  await call(page, 'stop');
+  expectNoErrors(page);
+  await page.close();
+});
+
+test("scalevec: Check runs the guide's sessions: all match unchanged, not once the output changes", async () => {
+  const page = await editing('scalevec');
+  const unchanged = await call(page, 'check');
+  assert.ok(unchanged.length >= 3);
+  assert.deepEqual(unchanged, unchanged.map((_, i) => ({ session: i + 1, ok: true })));
+  await replaceIn(page, 'main.cpp', 'p = 2 * m;', 'p = 3 * m;');
+  const changed = await call(page, 'check');
+  assert.ok(changed.every((result) => !result.ok), JSON.stringify(changed));
+  const report = await page.$eval('#check-report', (e) => e.textContent);
+  assert.match(report, /Session 1: differs from the guide/);
+  assert.match(report, /p = \(40000|p = \(-5536/, 'what the changed program wrote');
+  await call(page, 'reset');
+  expectNoErrors(page);
+  await page.close();
+});
+
+test('fileecho: the shipped page and the edited program share one TEXT', async () => {
+  const own = await browser.createBrowserContext();
+  let page = await open('fileecho', { inContext: own });
+  await expectScreen(page, 'Enter a string');
+  await page.keyboard.type('elephant\n');
+  assert.equal(await untilExit(page), 0);
+  await page.evaluate(() => window.consoleDemo.edit());
+  await replaceIn(page, 'main.cpp', '"Enter a string"', '"Type a word"');
+  assert.equal((await call(page, 'run')).ok, true);
+  await expectScreen(page, 'Type a word');
+  await page.keyboard.type('cat\n');
+  assert.equal(await untilExit(page), 0);
+  await expectScreen(page, 'Type a word\ncat\ncatphant');
+  expectNoErrors(page);
+  await page.close();
+
+  page = await open('fileecho', { inContext: own });
+  await expectScreen(page, 'Enter a string');
+  await page.keyboard.type('x\n');
+  assert.equal(await untilExit(page), 0);
+  await expectScreen(page, 'Enter a string\nx\nxatphant');
+  await page.close();
+  await own.close();
+});
+
+// A learner's own program of the course: file streams, manipulators, a class with << of its
+// own, and a throw, which ends the program as an uncaught exception does.
+const learnerProgram = `#include <platform/fstream.h>
+#include <platform/iomanip.h>
+#include <platform/iostream.h>
+#include <stdexcept>
+
+using platform::cin;
+using platform::cout;
+using platform::ifstream;
+using platform::ofstream;
+using platform::setw;
+using platform::hex;
+using platform::int16;
+
+struct point {
+    int16 x, y;
+};
+
+platform::ostream& operator<<(platform::ostream& out, const point& p) {
+    return out << "(" << p.x << ", " << p.y << ")";
+}
+
+int main() {
+    int16 n = 0;
+    cin >> n;
+    {
+        ofstream out("numbers.txt");
+        for (int16 i = 1; i <= n; ++i) {
+            out << setw(4) << i * 100 << "\\n";
+        }
+    }
+    ifstream in("numbers.txt");
+    int16 value = 0;
+    int16 sum = 0;
+    while (in >> value) {
+        sum += value;
+    }
+    cout << "sum " << sum << " hex " << hex << sum << "\\n";
+    cout << point{n, sum} << "\\n";
+    if (n > 5) {
+        throw std::runtime_error("no");
+    }
+    return 0;
+}
+`;
+
+test('a learner program with file streams and manipulators compiles and runs in the page; a throw ends it', async () => {
+  const page = await editing('twobase');
+  const names = Object.keys(await sources(page));
+  for (const name of names) {
+    await call(page, 'setSource', name, name === 'main.cpp' ? learnerProgram : '');
+  }
+  assert.deepEqual(await call(page, 'run'), { ok: true, diagnostics: [] });
+  await page.keyboard.type('4\n');
+  assert.equal(await untilExit(page), 0);
+  await expectScreen(page, '4\nsum 1000 hex 3e8\n(4, 3e8)'); // hex stays, as it does elsewhere
+
+  assert.equal((await call(page, 'run')).ok, true);
+  await page.keyboard.type('6\n');
+  assert.equal(await untilExit(page), 'trap');
+  await expectScreen(
+    page,
+    '6\nsum 2100 hex 834\n(6, 834)\n' +
+      'libc++abi: terminating due to uncaught exception of type std::runtime_error: no',
+  );
+  await call(page, 'reset');
+  expectNoErrors(page);
+  await page.close();
+});
+
+test('without Promise Integration the page runs its program as before and says which browsers can edit', async () => {
+  const own = await browser.createBrowserContext();
+  const page = await open('scalevec', { inContext: own, withoutPromiseIntegration: true });
+  await expectScreen(page, 'Enter elements of vector m ');
+  assert.equal(await page.$eval('#edit', (e) => e.hidden), true);
+  const sentence = await page.$eval('#cannot-edit', (e) => (e.hidden ? '' : e.textContent));
+  assert.match(sentence, /Chrome or Edge 137/);
+  await page.keyboard.type('1 2 3\n');
+  await expectScreen(page, scalevecReport('(2, 4, 6)'));
+  await own.close();
+});
