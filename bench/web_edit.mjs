@@ -100,7 +100,9 @@ let missed = 0;
 const report = (what, value, goal, unit, scale) => {
   const ok = value <= goal;
   missed += ok ? 0 : 1;
-  console.log(`${what.padEnd(52)} ${(value / scale).toFixed(2).padStart(9)} ${unit} (goal ${goal / scale} ${unit})  ${ok ? 'ok' : 'MISSED'}`);
+  console.log(
+    `${what.padEnd(52)} ${(value / scale).toFixed(2).padStart(9)} ${unit} (goal ${goal / scale} ${unit})  ${ok ? 'ok' : 'MISSED'}`,
+  );
 };
 try {
   const context = await browser.createBrowserContext();
@@ -114,7 +116,11 @@ try {
       fetched.push(response.url);
     }
   });
-  await client.send('Target.setAutoAttach', { autoAttach: true, waitForDebuggerOnStart: false, flatten: true });
+  await client.send('Target.setAutoAttach', {
+    autoAttach: true,
+    waitForDebuggerOnStart: false,
+    flatten: true,
+  });
   client.connection().on('sessionattached', async (session) => {
     session.on('Network.responseReceived', ({ response }) => fetched.push(response.url));
     await session.send('Network.enable').catch(() => {});
@@ -124,21 +130,38 @@ try {
   await page.waitForFunction(() => performance.getEntriesByName('first-output').length > 0);
   await new Promise((resolve) => setTimeout(resolve, 1000));
   const beforeEdit = fetched.filter((url) => EDITING.test(url) || COMPILER.test(url));
-  console.log(`fetched by the page before Edit of the editor or the compiler: ${beforeEdit.length ? beforeEdit.join(', ') : 'nothing'}  ${beforeEdit.length ? 'MISSED' : 'ok'}`);
+  console.log(
+    `fetched by the page before Edit of the editor or the compiler: ${beforeEdit.length ? beforeEdit.join(', ') : 'nothing'}  ${beforeEdit.length ? 'MISSED' : 'ok'}`,
+  );
   missed += beforeEdit.length ? 1 : 0;
   const loaded = fetched.length;
 
   await page.evaluate(() => window.consoleDemo.edit());
-  report('the tab at its peak on a first visit with Edit', stopWatching(), memoryGoal, 'MiB', 1024 * 1024);
+  report(
+    'the tab at its peak on a first visit with Edit',
+    stopWatching(),
+    memoryGoal,
+    'MiB',
+    1024 * 1024,
+  );
   const byEdit = fetched.slice(loaded);
-  report('Edit before the compiler, gzipped', sum(byEdit.filter((url) => !COMPILER.test(url))), editorGoal, 'KB', 1000);
+  report(
+    'Edit before the compiler, gzipped',
+    sum(byEdit.filter((url) => !COMPILER.test(url))),
+    editorGoal,
+    'KB',
+    1000,
+  );
   report('a first visit with Edit, gzipped', sum(fetched), wireGoal, 'MB', 1000 * 1000);
 
   const times = [];
   for (let i = 0; i < runs; i += 1) {
     await page.evaluate((factor) => {
       const demo = window.consoleDemo;
-      demo.setSource('main.cpp', demo.sources['main.cpp'].replace(/p = \d+ \* m;/, `p = ${factor} * m;`));
+      demo.setSource(
+        'main.cpp',
+        demo.sources['main.cpp'].replace(/p = \d+ \* m;/, `p = ${factor} * m;`),
+      );
     }, i + 3);
     times.push(
       await page.evaluate(async () => {
@@ -157,7 +180,13 @@ try {
     );
     await page.evaluate(() => window.consoleDemo.stop());
   }
-  report(`Run to first output after a one-line edit (median of ${runs})`, median(times), runGoal, 'ms', 1);
+  report(
+    `Run to first output after a one-line edit (median of ${runs})`,
+    median(times),
+    runGoal,
+    'ms',
+    1,
+  );
   await page.close();
 
   const again = await context.newPage();
@@ -166,7 +195,13 @@ try {
   await again.evaluate(() => window.consoleDemo.edit());
   await again.evaluate(() => window.consoleDemo.run());
   await again.evaluate(() => window.consoleDemo.stop());
-  report('the tab at its peak on a second visit, Edit and Run', stopWatchingAgain(), memoryGoal, 'MiB', 1024 * 1024);
+  report(
+    'the tab at its peak on a second visit, Edit and Run',
+    stopWatchingAgain(),
+    memoryGoal,
+    'MiB',
+    1024 * 1024,
+  );
 } finally {
   await browser.close();
   await server.close();

@@ -130,10 +130,25 @@ export async function startEditing(page) {
 
   // --- The page's parts ----------------------------------------------------------------
   const listing = document.querySelector('.listing');
-  const runButton = element('button', { type: 'button', id: 'run', textContent: 'Run', disabled: true });
-  const stopButton = element('button', { type: 'button', id: 'stop', textContent: 'Stop', disabled: true });
+  const runButton = element('button', {
+    type: 'button',
+    id: 'run',
+    textContent: 'Run',
+    disabled: true,
+  });
+  const stopButton = element('button', {
+    type: 'button',
+    id: 'stop',
+    textContent: 'Stop',
+    disabled: true,
+  });
   const resetButton = element('button', { type: 'button', id: 'reset', textContent: 'Reset' });
-  const checkButton = element('button', { type: 'button', id: 'check', textContent: 'Check', disabled: true });
+  const checkButton = element('button', {
+    type: 'button',
+    id: 'check',
+    textContent: 'Check',
+    disabled: true,
+  });
   const status = element('span', { id: 'edit-status', textContent: 'Loading the compiler…' });
   const diagnosticsText = element('pre', { id: 'diagnostics', hidden: true });
   const checkReport = element('div', { id: 'check-report' });
@@ -142,14 +157,22 @@ export async function startEditing(page) {
   const editors = {};
   const { createEditor, setText, showDiagnostics } = await editorModule;
   const sections = Object.keys(sources).map((name) => {
-    const section = element('section', { className: 'source editing' }, [element('h2', { textContent: name })]);
+    const section = element('section', { className: 'source editing' }, [
+      element('h2', { textContent: name }),
+    ]);
     editors[name] = createEditor(section, sources[name], (text) => {
       sources[name] = text;
       localStorage.setItem(storageKey(name), text);
     });
     return section;
   });
-  const toolbar = element('p', { className: 'edit-controls' }, [runButton, stopButton, resetButton, checkButton, status]);
+  const toolbar = element('p', { className: 'edit-controls' }, [
+    runButton,
+    stopButton,
+    resetButton,
+    checkButton,
+    status,
+  ]);
   listing.replaceChildren(toolbar, ...sections, diagnosticsText, limits, guide, checkReport);
   guide.querySelector('h2')?.after(element('p', {}, [checkButton]));
   runAgain.hidden = true;
@@ -160,7 +183,10 @@ export async function startEditing(page) {
     diagnosticsText.hidden = messages.trim() === '';
     diagnosticsText.textContent = messages;
     for (const [name, view] of Object.entries(editors)) {
-      showDiagnostics(view, diagnostics.filter((d) => d.file === name));
+      showDiagnostics(
+        view,
+        diagnostics.filter((d) => d.file === name),
+      );
     }
   }
 
@@ -225,7 +251,12 @@ export async function startEditing(page) {
     terminal.reset();
     terminal.focus();
     consoleDemo.exitStatus = null;
-    const current = { worker: null, discipline: new LineDiscipline(terminal), folder: null, entries: null };
+    const current = {
+      worker: null,
+      discipline: new LineDiscipline(terminal),
+      folder: null,
+      entries: null,
+    };
     current.ended = new Promise((resolve) => (current.resolveEnded = resolve));
     run = current;
     stopButton.disabled = false;
@@ -238,13 +269,17 @@ export async function startEditing(page) {
         return;
       }
       endLine.textContent = `${program} is running`;
-      const worker = new Worker(new URL('./edit/run_worker.js', import.meta.url), { type: 'module' });
+      const worker = new Worker(new URL('./edit/run_worker.js', import.meta.url), {
+        type: 'module',
+      });
       current.worker = worker;
       worker.onmessage = ({ data }) => {
         if (data.type === 'write') {
           current.discipline.write(data.bytes);
         } else if (data.type === 'read') {
-          current.discipline.read(data.capacity).then((bytes) => worker.postMessage({ type: 'line', bytes }));
+          current.discipline
+            .read(data.capacity)
+            .then((bytes) => worker.postMessage({ type: 'line', bytes }));
         } else if (data.type === 'key') {
           current.discipline.takeKey().then(() => worker.postMessage({ type: 'key' }));
         } else if (data.type === 'files') {
@@ -286,7 +321,9 @@ export async function startEditing(page) {
   // session's own folder in memory.
   function runPiped(wasm, { stdin, folder, write }) {
     return new Promise((resolve) => {
-      const worker = new Worker(new URL('./edit/run_worker.js', import.meta.url), { type: 'module' });
+      const worker = new Worker(new URL('./edit/run_worker.js', import.meta.url), {
+        type: 'module',
+      });
       worker.onmessage = ({ data }) => {
         if (data.type === 'write') {
           write(data.fd, data.bytes);
@@ -301,7 +338,13 @@ export async function startEditing(page) {
           resolve({ status: typeof data.status === 'number' ? data.status : 134 });
         }
       };
-      worker.postMessage({ wasm, name: program, entries: new Map(folder), terminal: false, input: stdin });
+      worker.postMessage({
+        wasm,
+        name: program,
+        entries: new Map(folder),
+        terminal: false,
+        input: stdin,
+      });
     });
   }
 
@@ -311,13 +354,17 @@ export async function startEditing(page) {
     try {
       const result = await compile();
       if (!result.ok) {
-        checkReport.replaceChildren(element('p', { textContent: 'The program did not compile: nothing to check.' }));
+        checkReport.replaceChildren(
+          element('p', { textContent: 'The program did not compile: nothing to check.' }),
+        );
         return manifest.sessions.map((_, index) => ({ session: index + 1, ok: false }));
       }
       const results = [];
       const report = [];
       for (const [index, transcript] of manifest.sessions.entries()) {
-        const outcome = await checkSession(transcript, program, (run) => runPiped(result.wasm, run));
+        const outcome = await checkSession(transcript, program, (run) =>
+          runPiped(result.wasm, run),
+        );
         results.push({ session: index + 1, ok: outcome.ok });
         report.push(sessionReport(index + 1, transcript, outcome));
       }
@@ -380,7 +427,9 @@ export async function startEditing(page) {
     check,
   });
 
-  await (await compiler).ready;
+  await (
+    await compiler
+  ).ready;
   status.textContent = '';
   runButton.disabled = false;
   checkButton.disabled = false;

@@ -204,18 +204,31 @@ window.consoleDemo = consoleDemo;
 // Integration): the editor, the compiler and their module are fetched only when Edit is
 // pressed (edit.js); elsewhere the page stays as it is, and says which browsers can edit.
 const editButton = document.getElementById('edit');
-const canEdit = typeof WebAssembly.Suspending === 'function' && typeof WebAssembly.promising === 'function';
+const canEdit =
+  typeof WebAssembly.Suspending === 'function' && typeof WebAssembly.promising === 'function';
 let editing = null;
 consoleDemo.edit = () => {
   if (!canEdit) {
     return Promise.reject(new Error('this browser cannot run a program compiled in the page'));
   }
-  editing ??= import('./edit.js').then(({ startEditing }) =>
-    startEditing({ program, folder, terminal, consoleDemo, endLine, runAgain, forget, endShippedRun, offerToForget }),
-  ).catch((error) => {
-    editing = null; // Edit may be pressed again
-    throw error;
-  });
+  editing ??= import('./edit.js')
+    .then(({ startEditing }) =>
+      startEditing({
+        program,
+        folder,
+        terminal,
+        consoleDemo,
+        endLine,
+        runAgain,
+        forget,
+        endShippedRun,
+        offerToForget,
+      }),
+    )
+    .catch((error) => {
+      editing = null; // Edit may be pressed again
+      throw error;
+    });
   return editing;
 };
 if (canEdit) {

@@ -106,10 +106,16 @@ test('scalevec: a compile error is reported on its line, in the editor and as cl
   assert.equal(ok, false);
   const error = diagnostics.find((d) => d.severity === 'error');
   assert.equal(error.file, 'main.cpp');
-  assert.ok(error.line === line || error.line === line + 1, `error on line ${error.line}, near ${line}`);
+  assert.ok(
+    error.line === line || error.line === line + 1,
+    `error on line ${error.line}, near ${line}`,
+  );
   assert.match(error.message, /expected ';'/);
   const messages = await page.$eval('#diagnostics', (e) => e.textContent);
-  assert.match(messages, new RegExp(`main\\.cpp:${error.line}:${error.column}: error: expected ';'`));
+  assert.match(
+    messages,
+    new RegExp(`main\\.cpp:${error.line}:${error.column}: error: expected ';'`),
+  );
   assert.match(messages, /\|\s+p = 2 \* m\n\s+\|\s+\^/, 'the excerpt with its caret');
   await page.waitForSelector('.cm-lintRange-error');
   await page.waitForSelector('.cm-lint-marker-error');
@@ -140,10 +146,16 @@ test("scalevec: Check runs the guide's sessions: all match unchanged, not once t
   const page = await editing('scalevec');
   const unchanged = await call(page, 'check');
   assert.ok(unchanged.length >= 3);
-  assert.deepEqual(unchanged, unchanged.map((_, i) => ({ session: i + 1, ok: true })));
+  assert.deepEqual(
+    unchanged,
+    unchanged.map((_, i) => ({ session: i + 1, ok: true })),
+  );
   await replaceIn(page, 'main.cpp', 'p = 2 * m;', 'p = 3 * m;');
   const changed = await call(page, 'check');
-  assert.ok(changed.every((result) => !result.ok), JSON.stringify(changed));
+  assert.ok(
+    changed.every((result) => !result.ok),
+    JSON.stringify(changed),
+  );
   const report = await page.$eval('#check-report', (e) => e.textContent);
   assert.match(report, /Session 1: differs from the guide/);
   assert.match(report, /p = \(40000|p = \(-5536/, 'what the changed program wrote');

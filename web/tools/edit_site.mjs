@@ -18,7 +18,14 @@ const source = (name) => join(here, '../src/edit', name);
 // The flags of every compile in the page, the precompiled header's too: the platform's
 // library is C++20, and clang's own messages are wanted plain, without colours, with the
 // excerpt and its caret.
-const COMPILE_FLAGS = ['-fno-color-diagnostics', '-std=c++20', '-O1', '-Wall', '-Wextra', '-Iplatform/include'];
+const COMPILE_FLAGS = [
+  '-fno-color-diagnostics',
+  '-std=c++20',
+  '-O1',
+  '-Wall',
+  '-Wextra',
+  '-Iplatform/include',
+];
 
 // What the compiler's resources hold that a program for wasm32-wasip1 on this platform never
 // reads: other targets' headers, the C++03 headers and modules of libc++, and libraries that
@@ -65,7 +72,10 @@ function platformArchive(prefix) {
     `platform/include/${name}`,
     new Uint8Array(readFileSync(path)),
   ]);
-  files.push(['platform/lib/libconsole_platform.a', new Uint8Array(readFileSync(join(prefix, 'lib/libconsole_platform.a')))]);
+  files.push([
+    'platform/lib/libconsole_platform.a',
+    new Uint8Array(readFileSync(join(prefix, 'lib/libconsole_platform.a'))),
+  ]);
   const flags = { compile: COMPILE_FLAGS, link: linkOptions };
   files.push(['platform/flags.json', new TextEncoder().encode(JSON.stringify(flags))]);
   return archive(files);
@@ -90,7 +100,11 @@ function changingTheProgram(guide) {
     return '';
   }
   const end = text.indexOf('\n## ', start + 3);
-  const section = text.slice(start, end < 0 ? text.length : end).split('\n').slice(1).join('\n');
+  const section = text
+    .slice(start, end < 0 ? text.length : end)
+    .split('\n')
+    .slice(1)
+    .join('\n');
   const html = ['<h2>Changing the program</h2>'];
   for (const block of section.split(/\n\s*\n/)) {
     const trimmed = block.trim();
@@ -166,14 +180,19 @@ export function writeEditSite({ nodeModules, site, programs, wasiPlatform }) {
   writeFileSync(join(edit, platformName), platform);
 
   const cacheName = `console-demos-${clangVersion}-${platformName}`;
-  const worker = readFileSync(source('service_worker.js'), 'utf8').replace('@CACHE_NAME@', cacheName);
+  const worker = readFileSync(source('service_worker.js'), 'utf8').replace(
+    '@CACHE_NAME@',
+    cacheName,
+  );
   writeFileSync(join(site, 'service_worker.js'), worker);
 
   for (const program of programs) {
     const manifest = {
       clang: `shared/${clangFolder}/bundle.js`,
       platform: `shared/edit/${platformName}`,
-      sources: Object.fromEntries(program.sources.map((path) => [basename(path), readFileSync(path, 'utf8')])),
+      sources: Object.fromEntries(
+        program.sources.map((path) => [basename(path), readFileSync(path, 'utf8')]),
+      ),
       guide: changingTheProgram(program.guide),
       limits: LIMITS,
       sessions: sessions(readFileSync(program.guide, 'utf8')),

@@ -99,7 +99,11 @@ async function compile(sources) {
     OUTPUT,
   ];
   const result = await run(args, files);
-  return { ok: result.ok && result.files[OUTPUT] !== undefined, wasm: result.files[OUTPUT], messages: result.messages };
+  return {
+    ok: result.ok && result.files[OUTPUT] !== undefined,
+    wasm: result.files[OUTPUT],
+    messages: result.messages,
+  };
 }
 
 async function loadCompiler(clangUrl, platformUrl) {
@@ -148,9 +152,17 @@ self.onmessage = async ({ data }) => {
     try {
       const { ok, wasm, messages } = await compile(data.sources);
       const code = wasm ? wasm.slice() : undefined;
-      postMessage({ type: 'compiled', id: data.id, ok, wasm: code, messages }, code ? [code.buffer] : []);
+      postMessage(
+        { type: 'compiled', id: data.id, ok, wasm: code, messages },
+        code ? [code.buffer] : [],
+      );
     } catch (error) {
-      postMessage({ type: 'compiled', id: data.id, ok: false, messages: String(error?.stack ?? error) });
+      postMessage({
+        type: 'compiled',
+        id: data.id,
+        ok: false,
+        messages: String(error?.stack ?? error),
+      });
     }
   }
 };

@@ -100,7 +100,10 @@ function fromTree(contents, before, prefix = '', entries = new Map()) {
     const name = prefix + base;
     const old = before.get(name);
     if (inode instanceof Directory) {
-      entries.set(name, { mode: old?.mode ?? S_IFDIR | 0o700, timestamp: old?.timestamp ?? new Date() });
+      entries.set(name, {
+        mode: old?.mode ?? S_IFDIR | 0o700,
+        timestamp: old?.timestamp ?? new Date(),
+      });
       fromTree(inode.contents, before, `${name}/`, entries);
     } else if (inode instanceof File) {
       const changed = old?.contents === undefined || !sameBytes(old.contents, inode.data);
@@ -123,7 +126,11 @@ async function run({ wasm, name, entries, terminal, input }) {
   const write = (fd) => (bytes) => postMessage({ type: 'write', fd, bytes: bytes.slice() });
   const fds = terminal
     ? [new TerminalInput(), new ConsoleStdout(write(1)), new ConsoleStdout(write(2))]
-    : [new OpenFile(new File(input ?? new Uint8Array())), new PipeEnd(write(1)), new PipeEnd(write(2))];
+    : [
+        new OpenFile(new File(input ?? new Uint8Array())),
+        new PipeEnd(write(1)),
+        new PipeEnd(write(2)),
+      ];
   fds.push(folder);
   const host = new WASI([name], [], fds);
   const shim = host.wasiImport;
@@ -154,7 +161,9 @@ async function run({ wasm, name, entries, terminal, input }) {
     wasi_snapshot_preview1: {
       ...shim,
       fd_read: new WebAssembly.Suspending((fd, iovs, count, nreadAt) =>
-        terminal && fd === 0 ? terminalRead(iovs, count, nreadAt) : shim.fd_read(fd, iovs, count, nreadAt),
+        terminal && fd === 0
+          ? terminalRead(iovs, count, nreadAt)
+          : shim.fd_read(fd, iovs, count, nreadAt),
       ),
       fd_close: (fd) => {
         const result = shim.fd_close(fd);
@@ -194,7 +203,9 @@ async function run({ wasm, name, entries, terminal, input }) {
 
 self.onmessage = ({ data }) => {
   if (data.wasm !== undefined) {
-    run(data).catch((error) => postMessage({ type: 'exit', status: `failed: ${error}`, entries: null }));
+    run(data).catch((error) =>
+      postMessage({ type: 'exit', status: `failed: ${error}`, entries: null }),
+    );
   } else {
     receiveAnswer(data);
   }

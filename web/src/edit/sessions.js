@@ -97,7 +97,10 @@ function printf(format) {
     if (/^[0-7]+$/.test(escape)) {
       return String.fromCharCode(parseInt(escape, 8));
     }
-    return { n: '\n', r: '\r', t: '\t', '\\': '\\', a: '\x07', b: '\b', f: '\f', v: '\v' }[escape] ?? whole;
+    return (
+      { n: '\n', r: '\r', t: '\t', '\\': '\\', a: '\x07', b: '\b', f: '\f', v: '\v' }[escape] ??
+      whole
+    );
   });
 }
 
@@ -128,13 +131,25 @@ function catShowingAll(bytes) {
 }
 
 function odCharacters(bytes) {
-  const names = { 0: '\\0', 7: '\\a', 8: '\\b', 9: '\\t', 10: '\\n', 11: '\\v', 12: '\\f', 13: '\\r' };
+  const names = {
+    0: '\\0',
+    7: '\\a',
+    8: '\\b',
+    9: '\\t',
+    10: '\\n',
+    11: '\\v',
+    12: '\\f',
+    13: '\\r',
+  };
   let out = '';
   for (let line = 0; line < bytes.length; line += 16) {
     out += line.toString(8).padStart(7, '0');
     for (const byte of bytes.subarray(line, line + 16)) {
       const shown =
-        names[byte] ?? (byte >= 0x20 && byte < 0x7f ? String.fromCharCode(byte) : byte.toString(8).padStart(3, '0'));
+        names[byte] ??
+        (byte >= 0x20 && byte < 0x7f
+          ? String.fromCharCode(byte)
+          : byte.toString(8).padStart(3, '0'));
       out += shown.padStart(4, ' ');
     }
     out += '\n';
@@ -182,7 +197,11 @@ async function runCommand(command, folder, program, runProgram, state) {
       };
       let status = 0;
       if (name === program) {
-        const result = await runProgram({ stdin: input, folder, write: (fd, bytes) => (fd === 1 ? out(bytes) : show(bytes)) });
+        const result = await runProgram({
+          stdin: input,
+          folder,
+          write: (fd, bytes) => (fd === 1 ? out(bytes) : show(bytes)),
+        });
         status = result.status;
       } else if (name === 'echo') {
         out(encoder.encode(args.join(' ') + '\n'));
@@ -194,19 +213,29 @@ async function runCommand(command, folder, program, runProgram, state) {
         out(encoder.encode(`${input.length}\n`));
       } else if (name === 'od' && args[0] === '-c') {
         const file = fileOf(args[1]);
-        status = file ? (out(odCharacters(file.contents)), 0) : fail(`od: ${args[1]}: No such file or directory\n`);
+        status = file
+          ? (out(odCharacters(file.contents)), 0)
+          : fail(`od: ${args[1]}: No such file or directory\n`);
       } else if (name === 'stat' && args[0] === '-c' && args[1] === '%s') {
         const file = folder.get(args[2]);
-        status = file ? (out(encoder.encode(`${file.contents?.length ?? 4096}\n`)), 0) : fail(`stat: cannot statx '${args[2]}': No such file or directory\n`);
+        status = file
+          ? (out(encoder.encode(`${file.contents?.length ?? 4096}\n`)), 0)
+          : fail(`stat: cannot statx '${args[2]}': No such file or directory\n`);
       } else if (name === 'rm') {
-        status = folder.delete(args[0]) ? 0 : fail(`rm: cannot remove '${args[0]}': No such file or directory\n`);
+        status = folder.delete(args[0])
+          ? 0
+          : fail(`rm: cannot remove '${args[0]}': No such file or directory\n`);
       } else if (name === 'mkdir') {
         folder.set(args[0], { mode: S_IFDIR | 0o755, timestamp: new Date() });
       } else {
         throw new NotInPage(command);
       }
       if (stage.output !== undefined) {
-        folder.set(stage.output, { mode: S_IFREG | 0o644, timestamp: new Date(), contents: output });
+        folder.set(stage.output, {
+          mode: S_IFREG | 0o644,
+          timestamp: new Date(),
+          contents: output,
+        });
         output = new Uint8Array();
       }
       input = output;
@@ -244,7 +273,9 @@ export async function checkSession(transcript, program, runProgram) {
   let position = 0;
   while (position < transcript.length) {
     if (!transcript.startsWith(PROMPT, position)) {
-      problems.push(`expected a command at ${JSON.stringify(transcript.slice(position, position + 40))}`);
+      problems.push(
+        `expected a command at ${JSON.stringify(transcript.slice(position, position + 40))}`,
+      );
       break;
     }
     const lineEnd = transcript.indexOf('\n', position);
@@ -265,7 +296,10 @@ export async function checkSession(transcript, program, runProgram) {
       continue;
     }
     const end = position + output.length;
-    if (transcript.startsWith(output, position) && (end === transcript.length || transcript.startsWith(PROMPT, end))) {
+    if (
+      transcript.startsWith(output, position) &&
+      (end === transcript.length || transcript.startsWith(PROMPT, end))
+    ) {
       position = end;
       continue;
     }
