@@ -23,8 +23,11 @@ export function sessions(guideText) {
 
 // --- The shell ---------------------------------------------------------------------------
 
-// Words and operators: single quotes keep everything, double quotes replace $?.
-function tokens(command, status) {
+// Words and operators: single quotes keep everything; $?, bare or in double quotes, stands for
+// the status of the command before the word's own, replaced when the word's command runs.
+const STATUS = '\u0001';
+
+function tokens(command) {
   const result = [];
   let i = 0;
   while (i < command.length) {
@@ -47,10 +50,10 @@ function tokens(command, status) {
         i = end + 1;
       } else if (command[i] === '"') {
         const end = command.indexOf('"', i + 1);
-        word += command.slice(i + 1, end).replaceAll('$?', String(status));
+        word += command.slice(i + 1, end).replaceAll('$?', STATUS);
         i = end + 1;
       } else if (command.startsWith('$?', i)) {
-        word += String(status);
+        word += STATUS;
         i += 2;
       } else {
         word += command[i];
@@ -63,11 +66,11 @@ function tokens(command, status) {
 }
 
 // [{ pipeline: [{ words, input, output }], then: ';' | '&&' }]
-function parse(command, status) {
+function parse(command) {
   const lists = [];
   let pipeline = [];
   let stage = { words: [] };
-  const all = tokens(command, status);
+  const all = tokens(command);
   for (let i = 0; i < all.length; i += 1) {
     const { operator, word } = all[i];
     if (word !== undefined) {
@@ -174,11 +177,12 @@ async function runCommand(command, folder, program, runProgram, state) {
     show(encoder.encode(text));
     return 1;
   };
-  for (const { pipeline, then } of parse(command, state.status)) {
+  for (const { pipeline, then } of parse(command)) {
+    const before = state.status; // what $? stands for in this pipeline
     let input = new Uint8Array();
     for (const [index, stage] of pipeline.entries()) {
       const last = index === pipeline.length - 1;
-      const [name, ...args] = stage.words;
+      const [name, ...args] = stage.words.map((word) => word.replaceAll(STATUS, String(before)));
       if (stage.input === '/dev/null') {
         input = new Uint8Array();
       } else if (stage.input !== undefined) {
