@@ -119,6 +119,17 @@ test('scalevec: a compile error is reported on its line, in the editor and as cl
   assert.match(messages, /\|\s+p = 2 \* m\n\s+\|\s+\^/, 'the excerpt with its caret');
   await page.waitForSelector('.cm-lintRange-error');
   await page.waitForSelector('.cm-lint-marker-error');
+
+  // The platform's own first error for a standard manipulator reads as it does elsewhere.
+  const mistake = 'platform::cout << std::hex << 255;';
+  const program = `#include <iomanip>\n#include <platform/iostream.h>\nint main() {\n    ${mistake}\n}\n`;
+  await call(page, 'setSource', 'main.cpp', program);
+  const manipulator = await call(page, 'run');
+  assert.equal(manipulator.ok, false);
+  assert.match(
+    manipulator.diagnostics.find((d) => d.severity === 'error').message,
+    /platform::hex/,
+  );
   await call(page, 'reset');
   await page.close();
 });
