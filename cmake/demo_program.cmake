@@ -9,12 +9,14 @@ function(demo_program name)
     install(FILES ${name}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manuals)
     install(FILES README.md ${ARGN} DESTINATION ${CMAKE_INSTALL_DOCDIR}/${name} COMPONENT guides)
     set_property(GLOBAL APPEND PROPERTY DEMO_PROGRAMS ${name})
-    # What a program's web page shows: its source files, and its guide's title.
+    # What a page of the program shows, where the half makes one: its source files, and its
+    # guide's title.
     list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE listing)
     set_target_properties(${name} PROPERTIES DEMO_LISTING "${listing}"
                                              DEMO_GUIDE ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
-    # The guides show sessions on Linux, down to byte counts and permission bits; the Windows
-    # build checks the same transcripts, with its own line ends, in the end-to-end tests.
+    # The guides show sessions on Linux, down to byte counts and permission bits, run where the
+    # half can run them (DEMO_GUIDE_SESSIONS); a system with other line ends checks the same
+    # transcripts in the end-to-end tests.
     if(DEMOS_TESTS AND DEMO_GUIDE_SESSIONS)
         add_guide_test(${name})
     endif()

@@ -59,8 +59,8 @@ function(demo_build_targets label)
 endfunction()
 
 # demo_tests(<label> TARGETS <target>... TESTS <test>...): labels the tests and has them run
-# after their label's build fixture, which builds the targets, and under wine after the fixture
-# that starts wine.
+# after their label's build fixture, which builds the targets, and after the fixtures that the
+# half's testing.cmake names (DEMO_TEST_FIXTURES: an emulator's server started once).
 function(demo_tests label)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "TARGETS;TESTS")
     demo_build_targets(${label} ${arg_TARGETS})
