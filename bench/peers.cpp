@@ -170,8 +170,7 @@ int write_doubles(std::string_view peer, long count, std::string_view form) {
         write_each(count, [&](values& v) {
             if (table) {
                 platform::cout << platform::setw(8) << ++row << platform::setw(12)
-                               << platform::fixed << platform::setprecision(2) << v.real()
-                               << '\n';
+                               << platform::fixed << platform::setprecision(2) << v.real() << '\n';
             } else {
                 platform::cout << v.real() << '\n';
             }
@@ -216,10 +215,10 @@ int write_doubles(std::string_view peer, long count, std::string_view form) {
             if (table) {
                 p = pad_to(p, std::to_chars(p, p + 32, ++row).ptr, 8);
                 char* number = p;
-                p = pad_to(number,
-                           std::to_chars(number, number + 32, v.real(), std::chars_format::fixed, 2)
-                               .ptr,
-                           12);
+                p = pad_to(
+                    number,
+                    std::to_chars(number, number + 32, v.real(), std::chars_format::fixed, 2).ptr,
+                    12);
             } else {
                 p = std::to_chars(p, p + 64, v.real(),
                                   fixed ? std::chars_format::fixed : std::chars_format::general,

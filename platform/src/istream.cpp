@@ -162,7 +162,8 @@ istream& istream::unget() {
     }
     detail::textbuf_control input(*buffer_);
     const int last = input.last_taken();
-    if (last == textbuf::end_of_input || !detail::textbuf_control(*buffer_).put_back(static_cast<char>(last))) {
+    if (last == textbuf::end_of_input ||
+        !detail::textbuf_control(*buffer_).put_back(static_cast<char>(last))) {
         setstate(badbit);
     }
     return *this;
