@@ -33,7 +33,7 @@ KIND = None
 FILES = []
 
 ONE_COMMAND = re.compile(
-    r"^c\+\+ -std=c\+\+20 (\S+) \$\(pkg-config --cflags --libs console_platform\) -o (\S+)$",
+    r"^ *(c\+\+ -std=c\+\+20 (\S+) \$\(pkg-config --cflags --libs console_platform\) -o (\S+))\r?$",
     re.MULTILINE)
 # An int16 handed to printf's %d: -Wall (-Wformat) says so.
 PRINTF_OF_INT16 = """#include <cstdio>
@@ -122,11 +122,24 @@ class LearnersProgram(unittest.TestCase):
         with open(document, encoding="utf-8") as f:
             found = ONE_COMMAND.search(f.read())
         self.assertIsNotNone(found, f"{document} shows no pkg-config command")
-        return found.group(0).replace("c++", self.compiler, 1), found.group(2)
+        return found.group(1).replace("c++", self.compiler, 1), found.group(3)
 
     def program(self, folder, name):
         suffix = ".exe" if self.windows else ""
         return demo_testing.launchable(os.path.join(folder, name + suffix))
+
+    def assert_runtime_linked_in(self, program):
+        """The C++ runtime is in the program, as the target links it: no libstdc++ or libgcc
+        to find beside it (nor, on Windows, mingw-w64's threads library)."""
+        if self.windows:
+            headers = run(["objdump", "-p", program], ".").stdout
+            needed = [line.split()[-1] for line in headers.splitlines() if "DLL Name:" in line]
+        else:
+            dynamic = run(["readelf", "-d", program], ".").stdout
+            needed = re.findall(r"\(NEEDED\).*\[(.*)\]", dynamic)
+        self.assertTrue(needed, program)
+        self.assertEqual([name for name in needed if name.lower().startswith(
+            ("libstdc++", "libgcc", "libwinpthread"))], [])
 
     def assert_adds(self, program):
         ran = demo_testing.run(program, b"30000 30000\n")
@@ -142,6 +155,10 @@ class LearnersProgram(unittest.TestCase):
         self.assertEqual(built.returncode, 0, built.stderr)
         self.assertEqual(built.stderr, "", "a learner's clean program builds without a warning")
         self.assert_adds(self.program(folder, output))
+        self.assert_runtime_linked_in(os.path.join(folder, output + (".exe" if self.windows else "")))
+        if self.windows:  # what a Windows learner reads first says the same
+            self.assertEqual(self.one_command(os.path.join(self.layout.prefix, "README.txt")),
+                             (command, output))
 
         with open(os.path.join(folder, "main.cpp"), "w") as f:
             f.write(PRINTF_OF_INT16)
@@ -167,6 +184,8 @@ class LearnersProgram(unittest.TestCase):
         self.assertEqual(built.returncode, 0, built.stdout + built.stderr)
         self.assertNotIn("warning", built.stdout + built.stderr)
         self.assert_adds(self.program(os.path.join(folder, "build"), "mine"))
+        self.assert_runtime_linked_in(
+            os.path.join(folder, "build", "mine" + (".exe" if self.windows else "")))
 
         _, warned = self.cmake_project(PRINTF_OF_INT16)
         self.assertIn("-Wformat", warned.stdout + warned.stderr)
