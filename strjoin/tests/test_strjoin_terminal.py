@@ -1,13 +1,13 @@
 """strjoin on a real pseudo-terminal: the cleared screen, the whole report during the key wait,
-the key that ends it, the terminal's settings afterwards, and a key wait that cannot read its
-terminal, which fails as a read does."""
+the key that ends it, and a key wait that cannot read its terminal, which fails as a read does.
+Which keys end the wait, and the terminal's settings after it, are the platform's console
+tests'."""
 
 import os
 import signal
 import unittest
 
-from demo_testing import (TerminalSession, fresh_folder, posix_only, program,
-                          skip_if_cannot_type)
+from demo_testing import TerminalSession, fresh_folder, posix_only, program
 
 STRJOIN = program("strjoin")
 CLEAR = b"\x1b[H\x1b[2J"  # xterm's clear: cursor home, erase the display
@@ -34,14 +34,6 @@ class OnATerminal(unittest.TestCase):
         session.type(b"k")
         self.assertEqual(session.wait(), 0)
         self.assertEqual(session.screen, CLEAR + SCREEN, "the key is not echoed")
-
-    def test_ctrl_c_is_a_key_that_ends_the_wait_with_status_0(self):
-        skip_if_cannot_type(self, b"\x03")
-        session = self.start_and_wait_for_key_mode()
-        session.type(b"\x03")
-        self.assertEqual(session.wait(), 0)
-        self.assertEqual(session.unread_input(), b"")
-        self.assertEqual(session.settings_now(), session.settings_before)
 
 
 @posix_only("a terminal opened write-only and a hang-up are POSIX's")
