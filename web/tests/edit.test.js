@@ -175,6 +175,21 @@ test("scalevec: Check runs the guide's sessions: all match unchanged, not once t
   await page.close();
 });
 
+test("every guide's sample sessions match its unchanged program, compiled and checked in the page", async () => {
+  for (const program of ['strjoin', 'twobase', 'fileecho', 'cityread']) {
+    const page = await editing(program);
+    const results = await call(page, 'check');
+    assert.ok(results.length >= 2, program);
+    assert.deepEqual(
+      results,
+      results.map((_, i) => ({ session: i + 1, ok: true })),
+      program,
+    );
+    expectNoErrors(page);
+    await page.close();
+  }
+});
+
 test('fileecho: the shipped page and the edited program share one TEXT', async () => {
   const own = await browser.createBrowserContext();
   let page = await open('fileecho', { inContext: own });

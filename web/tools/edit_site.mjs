@@ -92,7 +92,8 @@ function inline(text) {
     .replace(/\[([^\]]+)\]\([^)]+\)/g, '$1');
 }
 
-// The guide's section "Changing the program", as HTML: its paragraphs, lists and code blocks.
+// The guide's section "Changing the program", as HTML: its paragraphs, lists, headings and
+// code blocks.
 function changingTheProgram(guide) {
   const text = readFileSync(guide, 'utf8');
   const start = text.indexOf('## Changing the program');
@@ -106,21 +107,40 @@ function changingTheProgram(guide) {
     .slice(1)
     .join('\n');
   const html = ['<h2>Changing the program</h2>'];
-  for (const block of section.split(/\n\s*\n/)) {
-    const trimmed = block.trim();
-    if (trimmed === '') {
-      continue;
+  let block = [];
+  // A paragraph or a list ends at a blank line; a code block at its closing fence.
+  const flush = () => {
+    const text = block.join('\n').trim();
+    block = [];
+    if (text === '') {
+      return;
     }
-    const fence = /^```\w*\n([\s\S]*?)\n```$/.exec(trimmed);
-    if (fence) {
-      html.push(`<pre><code>${escapeHtml(fence[1])}</code></pre>`);
-    } else if (/^- /.test(trimmed)) {
-      const items = trimmed.split(/\n(?=- )/).map((item) => `<li>${inline(item.slice(2))}</li>`);
+    if (/^- /.test(text)) {
+      const items = text.split(/\n(?=- )/).map((item) => `<li>${inline(item.slice(2))}</li>`);
       html.push(`<ul>${items.join('')}</ul>`);
     } else {
-      html.push(`<p>${inline(trimmed)}</p>`);
+      html.push(`<p>${inline(text)}</p>`);
+    }
+  };
+  const lines = section.split('\n');
+  for (let i = 0; i < lines.length; i += 1) {
+    if (lines[i].startsWith('```')) {
+      flush();
+      const code = [];
+      for (i += 1; i < lines.length && !lines[i].startsWith('```'); i += 1) {
+        code.push(lines[i]);
+      }
+      html.push(`<pre><code>${escapeHtml(code.join('\n'))}</code></pre>`);
+    } else if (lines[i].trim() === '') {
+      flush();
+    } else if (/^#+ /.test(lines[i])) {
+      flush();
+      html.push(`<h3>${inline(lines[i].replace(/^#+ /, ''))}</h3>`);
+    } else {
+      block.push(lines[i]);
     }
   }
+  flush();
   return html.join('\n');
 }
 
