@@ -105,7 +105,8 @@ function startCompiler(manifest, warmUp) {
   worker.postMessage(prepareMessage(manifest, warmUp, false));
   return {
     ready,
-    compile(sources) {
+    async compile(sources) {
+      await ready; // the worker takes a compile only once it has the compiler
       const id = next++;
       return new Promise((resolve) => {
         pending.set(id, resolve);
@@ -297,9 +298,19 @@ export async function startEditing(page) {
   }
 
   async function stop() {
-    if (run !== null && run.worker !== null) {
-      await finish(run, 'was stopped');
+    if (run === null) {
+      return;
     }
+    if (run.worker !== null) {
+      await finish(run, 'was stopped');
+      return;
+    }
+    // Still waiting for its folder, which another tab's run holds: it never starts.
+    run.discipline.close();
+    run = null;
+    stopButton.disabled = true;
+    consoleDemo.exitStatus = 'was stopped';
+    endLine.textContent = `${program} was stopped`;
   }
 
   async function runEdited() {
