@@ -1,0 +1,131 @@
+// One program on two libraries: on the platform, and, built with STANDARD_STREAMS, on standard
+// C++'s <iostream>, so that a test holds the platform to standard C++ wherever its reference
+// promises standard behaviour. Each case, named by the first argument, reads its own input and
+// writes what it saw.
+#ifdef STANDARD_STREAMS
+#include <iomanip>
+#include <iostream>
+using namespace std;
+#else
+#include <platform/iomanip.h>
+#include <platform/iostream.h>
+using namespace platform;
+#endif
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// The state in three letters (end, failed, bad) and the count of the last unformatted read.
+void show_state(istream& in) {
+    cout << (in.eof() ? 'e' : '-') << (in.fail() && !in.bad() ? 'f' : '-') << (in.bad() ? 'b' : '-')
+         << ' ' << in.gcount() << '\n';
+}
+
+void peek_at_the_end() {
+    cin.peek();
+    show_state(cin);
+    cout << cin.peek() << ' ';
+    show_state(cin);
+}
+
+void get_after_a_failed_read() {
+    char bytes[4];
+    char c = '?';
+    cin.read(bytes, 4);
+    show_state(cin);
+    cin.get(c);
+    cout << c << ' ';
+    show_state(cin);
+}
+
+void unget_after_the_end() {
+    cin.get();
+    cin.peek();
+    cin.unget();
+    show_state(cin);
+    cout << static_cast<char>(cin.get()) << '\n';
+    cin.get();
+    cin.get();
+    cin.unget();
+    show_state(cin);
+}
+
+void putback_after_the_end() {
+    cin.get();
+    cin.peek();
+    cin.putback('z');
+    show_state(cin);
+    cout << static_cast<char>(cin.get()) << '\n';
+}
+
+void read_bool() {
+    bool value = false;
+    cin >> value;
+    show_state(cin);
+}
+
+void pad_internal() {
+    cout << internal << setfill('*') << showbase << oct << setw(7) << 162 << '\n'
+         << hex << setw(7) << 162 << '\n'
+         << dec << showpos << setw(7) << 162 << '\n';
+}
+
+void write_a_null_text() {
+    cout << "before";
+    cout << static_cast<const char*>(nullptr);
+    const bool bad = cout.bad();
+    cout.clear();
+    cout << ", bad " << bad << '\n';
+}
+
+void read_a_long_line() {
+    std::vector<char> line(70000);
+    cin.getline(line.data(), static_cast<streamsize>(line.size()));
+    cout << std::strlen(line.data()) << ' ';
+    show_state(cin);
+}
+
+void ignore_the_rest_of_the_line() {
+    int number = 0;
+    cin >> number;
+    cin.ignore(std::numeric_limits<streamsize>::max(), '\n');
+    cin >> number;
+    cout << number << ' ';
+    show_state(cin);
+}
+
+void share_standard_error() {
+    clog << "clog, ";
+    cerr << "cerr\n";
+    clog << "clog again\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const struct {
+        const char* name;
+        void (*run)();
+    } cases[] = {
+        {"peek", peek_at_the_end},
+        {"get", get_after_a_failed_read},
+        {"unget", unget_after_the_end},
+        {"putback", putback_after_the_end},
+        {"bool", read_bool},
+        {"internal", pad_internal},
+        {"null", write_a_null_text},
+        {"line", read_a_long_line},
+        {"ignore", ignore_the_rest_of_the_line},
+        {"stderr", share_standard_error},
+    };
+    for (const auto& c : cases) {
+        if (argc > 1 && std::strcmp(argv[1], c.name) == 0) {
+            c.run();
+            return 0;
+        }
+    }
+    return 2;
+}
