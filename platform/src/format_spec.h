@@ -6,6 +6,7 @@
 // the fill and the adjustment.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 
 #include "platform/ios.h"
@@ -36,7 +37,7 @@ struct format_spec {
 inline format_spec decode_format(ios& stream) noexcept {
     const ios::fmtflags f = stream.flags();
     format_spec format;
-    const int width = stream.width(0);
+    const streamsize width = stream.width(0);
     format.width = width > 0 ? static_cast<std::size_t>(width) : 0;
     format.fill = stream.fill();
     const ios::fmtflags adjust = f & ios::adjustfield;
@@ -50,7 +51,11 @@ inline format_spec decode_format(ios& stream) noexcept {
                   : field == ios::scientific                ? format_spec::floating_form::scientific
                   : field == (ios::fixed | ios::scientific) ? format_spec::floating_form::hex
                                                             : format_spec::floating_form::general;
-    format.precision = stream.precision() < 0 ? 6 : stream.precision();
+    // A precision beyond an int's range asks for more digits than any output can hold anyway.
+    const streamsize precision = stream.precision();
+    format.precision = precision < 0         ? 6
+                       : precision > INT_MAX ? INT_MAX
+                                             : static_cast<int>(precision);
     format.show_sign = (f & ios::showpos) != 0;
     format.show_base = (f & ios::showbase) != 0;
     format.show_point = (f & ios::showpoint) != 0;

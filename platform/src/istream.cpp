@@ -74,7 +74,7 @@ int istream::get() {
     return c;
 }
 
-istream& istream::get(char* buffer, int16 count, char delimiter) {
+istream& istream::get(char* buffer, streamsize count, char delimiter) {
     count_ = 0;
     if (count < 1) {
         setstate(failbit);  // no room even for the zero byte
@@ -85,7 +85,7 @@ istream& istream::get(char* buffer, int16 count, char delimiter) {
         return *this;
     }
     const int stop = static_cast<unsigned char>(delimiter);
-    int16 stored = 0;
+    streamsize stored = 0;
     detail::textbuf_control input(*buffer_);
     int c = buffer_->peek();
     while (stored < count - 1 && c != stop && c != textbuf::end_of_input) {
@@ -103,12 +103,12 @@ istream& istream::get(char* buffer, int16 count, char delimiter) {
     return *this;
 }
 
-istream& istream::ignore(long long count, int delimiter) {
+istream& istream::ignore(streamsize count, int delimiter) {
     count_ = 0;
     if (!may_read(read_kind::character)) {
         return *this;
     }
-    long long taken = 0;
+    streamsize taken = 0;
     while (taken < count) {
         const int c = buffer_->take();
         if (c == textbuf::end_of_input) {
@@ -169,12 +169,42 @@ istream& istream::unget() {
     return *this;
 }
 
-istream& istream::read(char* buffer, long long count) {
+streamsize istream::readsome(char* buffer, streamsize count) {
+    count_ = 0;
+    if (!may_read(read_kind::character)) {
+        return 0;
+    }
+    const streamsize available = buffer_->in_avail();
+    if (available < 0) {
+        setstate(eofbit);
+        return 0;
+    }
+    const streamsize wanted = available < count ? available : count;
+    streamsize taken = 0;
+    while (taken < wanted) {
+        buffer[taken++] = static_cast<char>(buffer_->take());
+    }
+    count_ = taken;
+    return taken;
+}
+
+int istream::sync() {
+    if (!may_read(read_kind::character)) {
+        return -1;
+    }
+    if (!buffer_->sync()) {
+        setstate(badbit);
+        return -1;
+    }
+    return 0;
+}
+
+istream& istream::read(char* buffer, streamsize count) {
     count_ = 0;
     if (!may_read(read_kind::character)) {
         return *this;
     }
-    long long taken = 0;
+    streamsize taken = 0;
     while (taken < count) {
         const int c = buffer_->take();
         if (c == textbuf::end_of_input) {

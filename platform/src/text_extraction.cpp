@@ -55,7 +55,7 @@ istream& istream::read_word(char* word, std::size_t capacity) {
         return *this;
     }
     word[0] = '\0';
-    const int width = take_width();
+    const streamsize width = take_width();
     if (width > 0 && static_cast<std::size_t>(width) < capacity) {
         capacity = static_cast<std::size_t>(width);
     }
@@ -92,7 +92,7 @@ istream& istream::read_word(char* word, std::size_t capacity) {
 // A string, unlike a character buffer, keeps its text when there is no word to read, as in
 // standard C++: a read that fails leaves its variable as it was.
 istream& istream::operator>>(std::string& word) {
-    const int width = take_width();
+    const streamsize width = take_width();
     if (!start_extraction()) {
         return *this;
     }
@@ -148,7 +148,7 @@ istream& getline(istream& stream, std::string& line, char delimiter) {
     return stream;
 }
 
-istream& istream::getline(char* buffer, int16 count, char delimiter) {
+istream& istream::getline(char* buffer, streamsize count, char delimiter) {
     if (count < 1) {
         setstate(failbit);  // no room even for the zero byte
         return *this;
@@ -179,7 +179,7 @@ istream& istream::getline(char* buffer, int16 count, char delimiter) {
         detail::textbuf_control(*buffer_).take_up_to(stop);
     }
     buffer[stored] = '\0';
-    count_ += static_cast<long long>(stored);
+    count_ += static_cast<streamsize>(stored);
     return *this;
 }
 

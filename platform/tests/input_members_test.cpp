@@ -1,7 +1,9 @@
 // The unformatted reads: get in its three forms, ignore, peek, putback and unget, read,
 // gcount, ws, and getline into a std::string.
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <platform/istream.h>
@@ -71,6 +73,30 @@ const member_case cases[] = {
          return counted(line, in);
      },
      "ab/3", "good", "cd"},
+    // Counts of any size: a buffer of 40000, 65536 or 70000 bytes holds a line that long.
+    {"a line into a buffer of 70000 bytes", std::string(40000, 'a') + "\nx",
+     [](istream& in) {
+         std::vector<char> line(70000);
+         in.getline(line.data(), static_cast<streamsize>(line.size()));
+         return counted(std::to_string(std::strlen(line.data())), in);
+     },
+     "40000/40001", "good", "x"},
+    {"get into a buffer of 65536 bytes", std::string(65540, 'b'),
+     [](istream& in) {
+         std::vector<char> line(65536);
+         in.get(line.data(), static_cast<streamsize>(line.size()));
+         return counted(std::to_string(std::strlen(line.data())), in);
+     },
+     "65535/65535", "good", "bbbbb"},
+    {"read and ignore beyond 32767", std::string(40000, 'c') + "\n" + std::string(70000, 'd'),
+     [](istream& in) {
+         std::vector<char> bytes(40000);
+         in.read(bytes.data(), 40000);
+         const std::string read = counted("", in);
+         in.ignore(100000, 'x');
+         return read + counted("", in);
+     },
+     "/40000/70001", "eof", ""},
     {"ignore one", "abc", [](istream& in) { return counted("", in.ignore()); }, "/1", "good", "bc"},
     {"ignore to the delimiter", "skip this\nkeep",
      [](istream& in) { return counted("", in.ignore(100, '\n')); }, "/10", "good", "keep"},
@@ -212,6 +238,51 @@ TEST(InputMembers, EachReadByItsRules) {
             EXPECT_EQ(input.rest(), c.rest);
         }
     }
+}
+
+// readsome takes what the buffer holds and never waits: here a block is four bytes.
+TEST(InputMembers, ReadsomeTakesOnlyWhatTheBufferHolds) {
+    text_input input("abcdef", 4);
+    istream& in = input.in();
+    char bytes[10] = {};
+    EXPECT_EQ(in.rdbuf()->in_avail(), 0);
+    EXPECT_EQ(in.readsome(bytes, 10), 0) << "nothing read yet";
+    in.peek();
+    EXPECT_EQ(in.rdbuf()->in_avail(), 4);
+    EXPECT_EQ(in.readsome(bytes, 3), 3);
+    EXPECT_EQ(in.gcount(), 3);
+    EXPECT_EQ(in.readsome(bytes + 3, 10), 1);
+    EXPECT_STREQ(bytes, "abcd");
+    EXPECT_EQ(in.readsome(bytes, 10), 0) << "the buffer is empty; the input has not ended";
+    EXPECT_EQ(state_of(in), "good");
+    in.ignore(10);
+    in.clear();
+    EXPECT_EQ(in.rdbuf()->in_avail(), -1);
+    EXPECT_EQ(in.readsome(bytes, 10), 0);
+    EXPECT_EQ(state_of(in), "eof") << "the end of input, found without a read";
+    EXPECT_EQ(in.readsome(bytes, 10), 0);
+    EXPECT_EQ(state_of(in), "eof fail") << "as every read of a stream at the end";
+}
+
+TEST(InputMembers, SyncKeepsTheInputAndFailsOnAFailedStream) {
+    text_input input("xy", 1);
+    istream& in = input.in();
+    EXPECT_EQ(in.peek(), 'x');
+    EXPECT_EQ(in.sync(), 0);
+    EXPECT_EQ(in.get(), 'x') << "what was read stays";
+    in.setstate(ios::failbit);
+    EXPECT_EQ(in.sync(), -1);
+    EXPECT_EQ(state_of(in), "fail");
+}
+
+TEST(InputMembers, SyncWithStdioIsAcceptedAndChangesNothing) {
+    EXPECT_TRUE(ios::sync_with_stdio(false)) << "synchronised, as it was at first";
+    EXPECT_FALSE(ios_base::sync_with_stdio(true)) << "the setting kept";
+    text_input input("7 8", 3);
+    int a = 0;
+    int b = 0;
+    input.in() >> a >> b;
+    EXPECT_EQ(a * 10 + b, 78);
 }
 
 // The state's bits combine as classic code combined them: a failure taken back, the end kept.

@@ -17,6 +17,10 @@
 
 namespace platform {
 
+// Standard C++'s type of a count of characters (streamsize n = cin.gcount()), so that a
+// program with both namespaces in names one type.
+using streamsize = std::ptrdiff_t;
+
 namespace detail {
 // False, but only once a template is instantiated: for a static_assert that names a mistake.
 template <class>
@@ -149,13 +153,13 @@ public:
 
     // The least number of characters the next formatted operation writes, or, for reading a
     // word into a character buffer, its size; 0 for none. Only the next operation uses it.
-    int width() const noexcept { return width_; }
-    int width(int w) noexcept { return exchange(width_, w); }
+    streamsize width() const noexcept { return width_; }
+    streamsize width(streamsize w) noexcept { return exchange(width_, w); }
 
     // The digits of a floating-point number: significant ones, or after the point with fixed
     // and scientific. 6 unless set.
-    int precision() const noexcept { return precision_; }
-    int precision(int p) noexcept { return exchange(precision_, p); }
+    streamsize precision() const noexcept { return precision_; }
+    streamsize precision(streamsize p) noexcept { return exchange(precision_, p); }
 
     // The character that pads to the width; a space unless set.
     char fill() const noexcept { return fill_; }
@@ -163,6 +167,16 @@ public:
 
     // The buffer the stream reads or writes through.
     textbuf* rdbuf() const noexcept { return buffer_; }
+
+    // Accepted, as standard C++ has it, and changes nothing: the platform's streams never share
+    // a buffer with C's stdio, so they are as fast either way (and are never in step with
+    // printf). The setting as it was, true at first.
+    static bool sync_with_stdio(bool synchronised = true) noexcept {
+        static bool setting = true;
+        const bool before = setting;
+        setting = synchronised;
+        return before;
+    }
 
 protected:
     // A stream on buffer, good, with the format every stream starts with: skipws, and unitbuf
@@ -179,11 +193,11 @@ protected:
     ~ios() = default;
 
     // Width 0 from now on: what every formatted operation does once it has used the width.
-    int take_width() noexcept { return exchange(width_, 0); }
+    streamsize take_width() noexcept { return exchange(width_, streamsize{0}); }
 
     textbuf* buffer_ = nullptr;
     // The characters taken by the last unformatted read: istream::gcount().
-    long long count_ = 0;
+    streamsize count_ = 0;
 
 private:
     template <class T>
@@ -195,15 +209,13 @@ private:
 
     iostate state_ = goodbit;
     fmtflags flags_ = skipws;
-    int width_ = 0;
-    int precision_ = 6;
+    streamsize width_ = 0;
+    streamsize precision_ = 6;
     char fill_ = ' ';
 };
 
-// Standard C++'s names for the same, which newer books use: ios_base::fixed, and the type of
-// a count of characters, streamsize n = cin.gcount().
+// Standard C++'s name for the same, which newer books use: ios_base::fixed.
 using ios_base = ios;
-using streamsize = std::ptrdiff_t;  // standard C++'s type, so that the two names are one
 
 // The manipulators of the flags: cout << hex, cin >> noskipws. Not noexcept, as standard C++'s are
 // not: a noexcept function would lose the overload to standard C++'s of the same name, so that a

@@ -145,7 +145,7 @@ public:
 
     // Characters up to the delimiter, which stays unread, or count - 1 of them; the buffer
     // always ends with a zero byte. Storing nothing fails.
-    istream& get(char* buffer, int16 count, char delimiter = '\n');
+    istream& get(char* buffer, streamsize count, char delimiter = '\n');
 
     // One line, or its first count - 1 characters. No white space is skipped; characters are
     // stored until count - 1 are stored, the delimiter is taken (it is not stored), or the
@@ -153,10 +153,10 @@ public:
     // the stream stays good. At the end of input the stream is at end of input, and failed too
     // when nothing was stored. The buffer always ends with a zero byte; when the stream is
     // already at end of input or failed, it receives an empty text and the state is kept.
-    istream& getline(char* buffer, int16 count, char delimiter = '\n');
+    istream& getline(char* buffer, streamsize count, char delimiter = '\n');
 
     // Takes count characters, or fewer up to and with the delimiter (eof_value: none).
-    istream& ignore(long long count = 1, int delimiter = eof_value);
+    istream& ignore(streamsize count = 1, int delimiter = eof_value);
 
     // The next character without taking it, or eof_value; at the end of input the stream is at
     // end of input, and not failed.
@@ -168,10 +168,19 @@ public:
     istream& putback(char c);
     istream& unget();
 
-    // Exactly count characters; fewer at the end of input, which fails.
-    istream& read(char* buffer, long long count);
+    // Up to count of the characters the buffer already holds (rdbuf()->in_avail()), without
+    // waiting for input; how many were taken. Once the input has ended and none is left, none,
+    // and the stream is at end of input.
+    streamsize readsome(char* buffer, streamsize count);
 
-    long long gcount() const noexcept { return count_; }
+    // Writes out what the buffer holds for writing; 0, or -1 when that failed (the stream turns
+    // bad) or the stream has failed. Input already read stays in the buffer.
+    int sync();
+
+    // Exactly count characters; fewer at the end of input, which fails.
+    istream& read(char* buffer, streamsize count);
+
+    streamsize gcount() const noexcept { return count_; }
 
     // Skips white space: what the formatted reads do first.
     friend istream& ws(istream& stream);

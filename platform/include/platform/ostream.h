@@ -188,7 +188,7 @@ public:
     }
 
     // count bytes as they are.
-    ostream& write(const char* bytes, long long count) {
+    ostream& write(const char* bytes, streamsize count) {
         return emit(bytes, count > 0 ? static_cast<std::size_t>(count) : 0);
     }
 

@@ -66,6 +66,15 @@ public:
     // Takes the next character, or returns end_of_input.
     int take() { return next_ < text_end_ ? as_int(*next_++) : take_slow(); }
 
+    // How many characters can be read without asking the system: those the buffer holds, or -1
+    // once the input has ended and none is left.
+    std::ptrdiff_t in_avail() const noexcept {
+        if (next_ < text_end_) {
+            return text_end_ - next_;
+        }
+        return input_ended_ ? -1 : 0;
+    }
+
     // --- Writing ---------------------------------------------------------------------------
 
     // Stores one character; false when it cannot be delivered.
