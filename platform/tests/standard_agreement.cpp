@@ -73,14 +73,6 @@ void pad_internal() {
          << dec << showpos << setw(7) << 162 << '\n';
 }
 
-void write_a_null_text() {
-    cout << "before";
-    cout << static_cast<const char*>(nullptr);
-    const bool bad = cout.bad();
-    cout.clear();
-    cout << ", bad " << bad << '\n';
-}
-
 void read_a_long_line() {
     std::vector<char> line(70000);
     cin.getline(line.data(), static_cast<streamsize>(line.size()));
@@ -116,7 +108,6 @@ int main(int argc, char** argv) {
         {"putback", putback_after_the_end},
         {"bool", read_bool},
         {"internal", pad_internal},
-        {"null", write_a_null_text},
         {"line", read_a_long_line},
         {"ignore", ignore_the_rest_of_the_line},
         {"stderr", share_standard_error},

@@ -1,6 +1,7 @@
 """The platform held to standard C++ where its reference promises standard behaviour: one program,
 built on the platform and on <iostream>, run case by case on the same input, must write the same
-bytes on standard output and standard error."""
+bytes on standard output and standard error. (A null text, whose write standard C++ leaves
+undefined, is held to libstdc++'s failing stream by the output tests.)"""
 
 import unittest
 
@@ -12,11 +13,10 @@ CASES = [
     ("get", b"ab"),
     ("unget", b"xy"),
     ("putback", b"x"),
-    ("bool", b"2"),
-    ("bool", b"18446744073709551617"),
-    ("bool", b"1"),
+    ("bool", b"2\n"),  # with a line feed: libc++ sets no end of input for a number at the end
+    ("bool", b"18446744073709551617\n"),
+    ("bool", b"1\n"),
     ("internal", b""),
-    ("null", b""),
     ("line", b"a" * 40000 + b"\nrest"),
     ("ignore", b"1 and the rest\n42\n"),
     ("stderr", b""),
