@@ -2,7 +2,10 @@
 // goes.
 #include "platform/fstream.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "file_open.h"
 #include "platform/system_error.h"
@@ -36,9 +39,59 @@ long long offset_from(long long origin, long long offset) {
     return target;
 }
 
+// The buffer's storage while a file is open.
+constexpr std::size_t capacity = 64 * 1024;
+
 }  // namespace
 
 file_name::file_name(const std::string& text) noexcept : text_(text.c_str()) {}
+
+file_stream_base::file_stream_base(file_stream_base&& other) noexcept : file_(no_file, nullptr, 0) {
+    init(file_);
+    swap_files(other);
+    take_state(other);
+}
+
+file_stream_base::~file_stream_base() {
+    release();
+}
+
+void file_stream_base::move_assign(file_stream_base& other) noexcept {
+    if (&other == this) {
+        return;
+    }
+    release();
+    swap_files(other);
+    swap_state(other);
+}
+
+void file_stream_base::swap_with(file_stream_base& other) noexcept {
+    swap_files(other);
+    swap_state(other);
+}
+
+void file_stream_base::swap_files(file_stream_base& other) noexcept {
+    textbuf_control(file_).swap(other.file_);
+    std::swap(storage_, other.storage_);
+    std::swap(kept_error_, other.kept_error_);
+    std::swap(appending_, other.appending_);
+}
+
+void file_stream_base::release() noexcept {
+    textbuf_control file(file_);
+    if (is_open()) {
+        file_.sync();
+        system_io::close(file.fd());
+        file.attach(no_file);
+    }
+    free_storage();
+}
+
+void file_stream_base::free_storage() noexcept {
+    textbuf_control(file_).set_storage(nullptr, 0);
+    delete[] storage_;
+    storage_ = nullptr;
+}
 
 bool file_stream_base::is_open() const noexcept {
     return textbuf_facts(file_).fd() != no_file;
@@ -69,6 +122,8 @@ void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot
     // Writing alone starts a new content; reading, appending or starting at the end keep it.
     const bool empty =
         write && (has(mode, ios::trunc) || !(read || has(mode, ios::app) || has(mode, ios::ate)));
+    // The storage first: when it cannot be had, no file has been opened either.
+    std::unique_ptr<textbuf::cell[]> storage(new textbuf::cell[capacity]);
     int error = 0;
     const int fd = file_open::open(name, wanted, prot, error, empty);
     if (fd < 0) {
@@ -80,6 +135,8 @@ void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot
     appending_ = has(mode, ios::app);
     textbuf_control file(file_);
     file.attach(fd);
+    storage_ = storage.release();
+    file.set_storage(storage_, capacity);
     file.set_binary(has(mode, ios::binary));
     file.set_read_only(!write);
     // The file is new to the stream: what failed on the one before does not stay.
@@ -103,6 +160,7 @@ void file_stream_base::close() {
         failure = close_error;
     }
     file.attach(no_file);
+    free_storage();
     kept_error_ = failure;
     if (!written || close_error != 0) {
         setstate(ios::failbit);

@@ -94,6 +94,21 @@ public:
     // or pending and no failure.
     void attach(int fd) noexcept;
 
+    // The storage the buffer reads and writes in, for a buffer with nothing read or pending
+    // (one just attached): a file stream's, allocated while its file is open.
+    void set_storage(cell* storage, std::size_t capacity) noexcept {
+        buffer_.base_ = storage;
+        buffer_.capacity_ = capacity;
+    }
+
+    // Exchanges everything the two buffers hold, their files, storage, positions and
+    // failures: for a file stream that moves. Neither may be tied or tied to.
+    void swap(textbuf& other) noexcept {
+        const textbuf held = buffer_;
+        buffer_ = other;
+        other = held;
+    }
+
     // Binary: no text rules, neither on reading (carriage returns and 0x1A are bytes like any
     // other) nor on writing (a line feed stays a line feed).
     void set_binary(bool binary) noexcept { buffer_.binary_ = binary; }

@@ -32,11 +32,11 @@ protected:
 
     std::string path(const char* name = "TEXT") const { return (folder_ / name).string(); }
 
-    void make_file(const std::string& bytes) const {
-        std::ofstream(path(), std::ios::binary) << bytes;
+    void make_file(const std::string& bytes, const char* name = "TEXT") const {
+        std::ofstream(path(name), std::ios::binary) << bytes;
     }
-    std::string file_bytes() const {
-        std::ifstream file(path(), std::ios::binary);
+    std::string file_bytes(const char* name = "TEXT") const {
+        std::ifstream file(path(name), std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 

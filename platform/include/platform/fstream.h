@@ -55,6 +55,12 @@ private:
 // What the three file streams share: the buffer, its file, and opening, moving and closing it.
 // The first base of each after the stream's ios, so that the buffer is built before the
 // stream's parts that read and write through it.
+//
+// The buffer's 64 KiB of storage are allocated when a file is opened and freed when it is
+// closed: a stream is a few hundred bytes, and one without a file holds no storage. A stream
+// moves as standard C++'s file streams do: the stream moved from keeps its format, without a
+// file; a stream assigned to closes its own file first, and the one assigned from takes its
+// format; swap exchanges the files and the formats.
 class file_stream_base : public virtual ios {
 public:
     // The protection of a file that open creates: read and write for the owner only.
@@ -75,8 +81,17 @@ public:
     int error() const noexcept;
 
 protected:
-    file_stream_base() noexcept : file_(no_file, storage_, capacity) { init(file_); }
-    ~file_stream_base() { close(); }
+    file_stream_base() noexcept : file_(no_file, nullptr, 0) { init(file_); }
+    // Takes other's file, its buffer, its state and format; other keeps its format, without a
+    // file.
+    file_stream_base(file_stream_base&& other) noexcept;
+    ~file_stream_base();
+
+    // Closes this stream's file, then takes other's file and buffer; the two exchange their
+    // states and formats, and other is left without a file.
+    void move_assign(file_stream_base& other) noexcept;
+    // Exchanges the files, the buffers, the states and the formats.
+    void swap_with(file_stream_base& other) noexcept;
 
     // Opens name in mode, at offset 0 with an empty buffer (at the end with ios::ate, and with
     // ios::app unless it reads too), the stream good whatever the file before it left:
@@ -102,11 +117,18 @@ protected:
     void seek(streamoff offset, ios::seek_dir from);
 
 private:
-    static constexpr std::size_t capacity = 64 * 1024;
     static constexpr int no_file = -1;
 
-    textbuf::cell storage_[capacity];
+    // Writes out and closes the file, if one is open, leaving the state as it is; frees the
+    // storage.
+    void release() noexcept;
+    void free_storage() noexcept;
+    void swap_files(file_stream_base& other) noexcept;
+
     textbuf file_;
+    // The buffer's storage while a file is open, owned here (new[] in open, delete[] in close):
+    // this header does without <memory>.
+    textbuf::cell* storage_ = nullptr;
     // A failure the buffer no longer holds: a failed open, or one from before close.
     int kept_error_ = 0;
     // Opened with ios::app: every write goes to the end of the file.
@@ -122,6 +144,12 @@ public:
         : ifstream() {
         open(name, mode, prot);
     }
+    ifstream(ifstream&& other) noexcept : file_stream_base(static_cast<ifstream&&>(other)) {}
+    ifstream& operator=(ifstream&& other) noexcept {
+        move_assign(other);
+        return *this;
+    }
+    void swap(ifstream& other) noexcept { swap_with(other); }
 
     // Opens name for reading, and with whatever else mode adds.
     void open(detail::file_name name, open_mode mode = in, int prot = openprot) {
@@ -146,6 +174,12 @@ public:
         : ofstream() {
         open(name, mode, prot);
     }
+    ofstream(ofstream&& other) noexcept : file_stream_base(static_cast<ofstream&&>(other)) {}
+    ofstream& operator=(ofstream&& other) noexcept {
+        move_assign(other);
+        return *this;
+    }
+    void swap(ofstream& other) noexcept { swap_with(other); }
 
     // Opens name for writing, and with whatever else mode adds.
     void open(detail::file_name name, open_mode mode = out, int prot = openprot) {
@@ -172,6 +206,12 @@ public:
         : fstream() {
         open(name, mode, prot);
     }
+    fstream(fstream&& other) noexcept : file_stream_base(static_cast<fstream&&>(other)) {}
+    fstream& operator=(fstream&& other) noexcept {
+        move_assign(other);
+        return *this;
+    }
+    void swap(fstream& other) noexcept { swap_with(other); }
 
     void open(detail::file_name name, open_mode mode = in | out, int prot = openprot) {
         open_file(name.c_str(), mode, prot);
@@ -190,5 +230,15 @@ public:
     fstream& seekp(streampos position) { return seekg(position); }
     fstream& seekp(streamoff offset, seek_dir from) { return seekg(offset, from); }
 };
+
+inline void swap(ifstream& a, ifstream& b) noexcept {
+    a.swap(b);
+}
+inline void swap(ofstream& a, ofstream& b) noexcept {
+    a.swap(b);
+}
+inline void swap(fstream& a, fstream& b) noexcept {
+    a.swap(b);
+}
 
 }  // namespace platform

@@ -195,6 +195,28 @@ protected:
     // Width 0 from now on: what every formatted operation does once it has used the width.
     streamsize take_width() noexcept { return exchange(width_, streamsize{0}); }
 
+    // For a stream that moves (a file stream), its state and format without its buffer: take
+    // those of other, whose count becomes 0; or exchange them with other's. Each buffer then
+    // writes through as its stream's unitbuf says.
+    void take_state(ios& other) noexcept {
+        state_ = other.state_;
+        flags_ = other.flags_;
+        width_ = other.width_;
+        precision_ = other.precision_;
+        fill_ = other.fill_;
+        count_ = exchange(other.count_, 0LL);
+        buffers_follow_flags(other);
+    }
+    void swap_state(ios& other) noexcept {
+        state_ = exchange(other.state_, state_);
+        flags_ = exchange(other.flags_, flags_);
+        width_ = exchange(other.width_, width_);
+        precision_ = exchange(other.precision_, precision_);
+        fill_ = exchange(other.fill_, fill_);
+        count_ = exchange(other.count_, count_);
+        buffers_follow_flags(other);
+    }
+
     textbuf* buffer_ = nullptr;
     // The characters taken by the last unformatted read: istream::gcount().
     streamsize count_ = 0;
@@ -205,6 +227,11 @@ private:
         const T before = place;
         place = value;
         return before;
+    }
+
+    void buffers_follow_flags(ios& other) noexcept {
+        buffer_->set_unit_buffered((flags_ & unitbuf) != 0);
+        other.buffer_->set_unit_buffered((other.flags_ & unitbuf) != 0);
     }
 
     iostate state_ = goodbit;

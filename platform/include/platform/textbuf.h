@@ -55,9 +55,6 @@ public:
           write_through_(mode),
           unit_buffered_(mode) {}
 
-    textbuf(const textbuf&) = delete;
-    textbuf& operator=(const textbuf&) = delete;
-
     // --- Reading ---------------------------------------------------------------------------
 
     // The next character without taking it, or end_of_input.
@@ -111,6 +108,11 @@ private:
     friend class detail::textbuf_facts;
     friend class detail::textbuf_control;
     friend class ios;
+
+    // A copy would share the storage and the file: only the control surface copies, to
+    // exchange two buffers (textbuf_control::swap).
+    textbuf(const textbuf&) = default;
+    textbuf& operator=(const textbuf&) = default;
 
     enum class direction : unsigned char { idle, reading, writing };
     enum class line_ends : unsigned char { system, lf, crlf };
