@@ -28,12 +28,12 @@ TEST_F(FileStream, StreamsInAVectorKeepTheirFilesAsItGrows) {
         files.back() << name << " begins,";
     }
     for (ofstream& file : files) {
-        file << " ends\n";
+        file << " ends";
         file.close();
         EXPECT_TRUE(file.good());
     }
     for (const char* name : names) {
-        EXPECT_EQ(file_bytes(name), std::string(name) + " begins, ends\n");
+        EXPECT_EQ(file_bytes(name), std::string(name) + " begins, ends");
     }
 }
 
