@@ -204,7 +204,7 @@ protected:
         width_ = other.width_;
         precision_ = other.precision_;
         fill_ = other.fill_;
-        count_ = exchange(other.count_, 0LL);
+        count_ = exchange(other.count_, streamsize{0});
         buffers_follow_flags(other);
     }
     void swap_state(ios& other) noexcept {
