@@ -87,6 +87,19 @@ void check_value(const char* text, double expected, std::errc expected_error) {
            std::string("the value of ") + text);
 }
 
+// A long double in its own range, beyond a double's.
+void check_a_long_double() {
+    char text[64];
+    const auto [end, error] =
+        floating_to_chars(text, text + sizeof text, 1e4000L, std::chars_format::scientific, 3);
+    const std::string got(text, end);
+    expect(error == std::errc{} && got == "1.000e+4000", "1e4000L: " + got);
+    long double value = 7;
+    const char* big = "1e4000";
+    floating_from_chars(big, big + 6, value);
+    expect(value > 1e300L * 1e300L, "1e4000 read as a long double");
+}
+
 void check_values() {
     check_value("1.5", 1.5, std::errc{});
     check_value("-2.5e3", -2500, std::errc{});
@@ -102,6 +115,7 @@ void check_values() {
 int main() {
     check_texts();
     check_a_long_text();
+    check_a_long_double();
     check_values();
     std::printf("%d failed\n", failed);
     return failed == 0 ? 0 : 1;
