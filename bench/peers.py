@@ -8,7 +8,8 @@ missed (in wall time, or in instructions where they were counted).
 
     bench/peers.py [--build DIR] [--rounds N] [--no-instructions] [WORKLOAD...]
 
-Needs the release build with {fmt} found (libfmt-dev): build/release/bench/peers.
+Needs the release build's peers, built where {fmt} is installed (libfmt-dev):
+cmake --build --preset release --target peers
 """
 
 import argparse
@@ -106,7 +107,8 @@ def main():
     args = parser.parse_args()
     program = os.path.join(args.build, "bench", "peers")
     if not os.access(program, os.X_OK):
-        raise SystemExit(f"no {program}: build the release preset with libfmt-dev installed")
+        raise SystemExit(f"no {program}: with libfmt-dev installed, "
+                         "cmake --build --preset release --target peers")
     count_instructions = not args.no_instructions and shutil.which("valgrind")
     missed = []
     with tempfile.TemporaryDirectory(prefix="demo-peers-") as folder:

@@ -202,6 +202,19 @@ void textbuf::stop_writing() {
     direction_ = direction::idle;
 }
 
+bool textbuf::write(const char* text, std::size_t length) {
+    if (length > 0 && length <= static_cast<std::size_t>(put_end_ - put_next_)) {
+        std::memcpy(put_next_, text, length);
+        put_next_ += length;
+        return true;
+    }
+    bool delivered = true;
+    for (std::size_t i = 0; i < length; ++i) {
+        delivered = put(text[i]) && delivered;
+    }
+    return delivered;
+}
+
 bool textbuf::put_slow(char c) {
     if (fd_ < 0 || read_only_) {
         return false;  // no file to deliver it to

@@ -82,13 +82,8 @@ public:
         }
         return put_slow(c);
     }
-    bool write(const char* text, std::size_t length) {
-        bool delivered = true;
-        for (std::size_t i = 0; i < length; ++i) {
-            delivered = put(text[i]) && delivered;
-        }
-        return delivered;
-    }
+    // Stores a text: one copy when it fits in the room left, as most do.
+    bool write(const char* text, std::size_t length);
 
     // Called at the end of every output operation: a terminal, and a unit-buffered stream,
     // receive the text at once.
