@@ -97,12 +97,12 @@ istream& istream::read_floating(T& value) {
     std::string text;
     int c = 0;
     const bool number = scan_decimal(detail::textbuf_control(*buffer_), text, c);
+    if (!number) {
+        setstate(c == textbuf::end_of_input ? eofbit | failbit : failbit);
+        return *this;
+    }
     if (c == textbuf::end_of_input) {
         setstate(eofbit);
-    }
-    if (!number) {
-        setstate(failbit);
-        return *this;
     }
     T converted{};
     const char* const first = text.data();

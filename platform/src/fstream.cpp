@@ -154,14 +154,14 @@ void file_stream_base::close() {
     }
     textbuf_control file(file_);
     const bool written = file_.sync();
-    int failure = error();
+    int first_error = error();
     const int close_error = system_io::close(file.fd());
-    if (failure == 0) {
-        failure = close_error;
+    if (first_error == 0) {
+        first_error = close_error;
     }
     file.attach(no_file);
     free_storage();
-    kept_error_ = failure;
+    kept_error_ = first_error;
     if (!written || close_error != 0) {
         setstate(ios::failbit);
     }

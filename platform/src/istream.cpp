@@ -94,12 +94,8 @@ istream& istream::get(char* buffer, streamsize count, char delimiter) {
     }
     buffer[stored] = '\0';
     count_ = stored;
-    if (c == textbuf::end_of_input) {
-        setstate(eofbit);
-    }
-    if (stored == 0) {
-        setstate(failbit);
-    }
+    // One change of state, so that exceptions() sees every bit it sets.
+    setstate((c == textbuf::end_of_input ? eofbit : goodbit) | (stored == 0 ? failbit : goodbit));
     return *this;
 }
 
@@ -109,10 +105,10 @@ istream& istream::ignore(streamsize count, int delimiter) {
         return *this;
     }
     streamsize taken = 0;
+    int c = 0;
     while (taken < count) {
-        const int c = buffer_->take();
+        c = buffer_->take();
         if (c == textbuf::end_of_input) {
-            setstate(eofbit);
             break;
         }
         ++taken;
@@ -120,7 +116,10 @@ istream& istream::ignore(streamsize count, int delimiter) {
             break;
         }
     }
-    count_ = taken;
+    count_ = taken;  // before the state, which may throw
+    if (c == textbuf::end_of_input) {
+        setstate(eofbit);
+    }
     return *this;
 }
 
@@ -208,12 +207,14 @@ istream& istream::read(char* buffer, streamsize count) {
     while (taken < count) {
         const int c = buffer_->take();
         if (c == textbuf::end_of_input) {
-            setstate(eofbit | failbit);
             break;
         }
         buffer[taken++] = static_cast<char>(c);
     }
-    count_ = taken;
+    count_ = taken;  // before the state, which may throw
+    if (taken < count) {
+        setstate(eofbit | failbit);
+    }
     return *this;
 }
 

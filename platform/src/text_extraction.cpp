@@ -114,12 +114,10 @@ istream& istream::operator>>(std::string& word) {
             break;
         }
     }
-    if (ended || (word.size() == limit && buffer_->peek() == textbuf::end_of_input)) {
-        setstate(eofbit);
-    }
-    if (word.empty()) {
-        setstate(failbit);  // without skipws, white space first is no word
-    }
+    const bool at_end = ended || (word.size() == limit && buffer_->peek() == textbuf::end_of_input);
+    // Without skipws, white space first is no word. One change of state, so that exceptions()
+    // sees every bit it sets.
+    setstate((at_end ? eofbit : goodbit) | (word.empty() ? failbit : goodbit));
     return *this;
 }
 
@@ -160,10 +158,11 @@ istream& istream::getline(char* buffer, streamsize count, char delimiter) {
     }
     const auto room = static_cast<std::size_t>(count - 1);
     std::size_t stored = 0;
+    bool ended = false;
     run r{};
     while (stored < room) {
         if (!next_run(detail::textbuf_control(*buffer_), r)) {
-            setstate(stored == 0 ? eofbit | failbit : eofbit);
+            ended = true;
             break;
         }
         const auto* run_end =
@@ -180,6 +179,9 @@ istream& istream::getline(char* buffer, streamsize count, char delimiter) {
     }
     buffer[stored] = '\0';
     count_ += static_cast<streamsize>(stored);
+    if (ended) {
+        setstate(stored == 0 ? eofbit | failbit : eofbit);  // after the count: it may throw
+    }
     return *this;
 }
 

@@ -1,6 +1,7 @@
 // The unformatted reads: get in its three forms, ignore, peek, putback and unget, read,
 // gcount, ws, and getline into a std::string.
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -283,6 +284,75 @@ TEST(InputMembers, SyncWithStdioIsAcceptedAndChangesNothing) {
     int b = 0;
     input.in() >> a >> b;
     EXPECT_EQ(a * 10 + b, 78);
+}
+
+// exceptions(): a state of the mask throws ios::failure at the change that enters it.
+TEST(InputMembers, ExceptionsThrowAFailureAtTheStateTheyName) {
+    const struct {
+        const char* what;
+        std::string input;
+        ios::iostate mask;
+        std::function<void(istream&)> read;
+        bool throws;
+        std::string state;
+        std::string rest;
+    } throwing[] = {
+        {"none by default", "x", ios::goodbit,
+         [](istream& in) {
+             int n = 0;
+             in >> n;
+         },
+         false, "fail", "x"},
+        {"a failed read", "x", ios::failbit,
+         [](istream& in) {
+             int n = 0;
+             in >> n;
+         },
+         true, "fail", "x"},
+        {"the end of input, after the count", "abc", ios::eofbit,
+         [](istream& in) {
+             in.ignore(10);
+             ADD_FAILURE() << "not thrown";
+         },
+         true, "eof", ""},
+        {"a line read at the end", "", ios::failbit,
+         [](istream& in) {
+             char line[4];
+             in.getline(line, 4);
+         },
+         true, "eof fail", ""},
+        {"a good read", "12 x", ios::failbit | ios::eofbit | ios::badbit,
+         [](istream& in) {
+             int n = 0;
+             in >> n;
+             EXPECT_EQ(n, 12);
+         },
+         false, "good", " x"},
+        {"a mask of the state the stream is in", "", ios::goodbit,
+         [](istream& in) {
+             in.get();
+             in.exceptions(ios::eofbit);
+         },
+         true, "eof fail", ""},
+    };
+    for (const auto& c : throwing) {
+        SCOPED_TRACE(c.what);
+        text_input input(c.input, 3);
+        input.in().exceptions(c.mask);
+        bool thrown = false;
+        try {
+            c.read(input.in());
+        } catch (const std::exception& failure) {  // ios::failure is one
+            thrown = dynamic_cast<const ios::failure*>(&failure) != nullptr;
+        }
+        EXPECT_EQ(thrown, c.throws);
+        EXPECT_EQ(state_of(input.in()), c.state);
+        EXPECT_EQ(input.rest(), c.rest);
+    }
+    text_input counted("abc", 3);
+    counted.in().exceptions(ios::eofbit);
+    EXPECT_THROW(counted.in().ignore(10), ios_base::failure);
+    EXPECT_EQ(counted.in().gcount(), 3) << "the count is set before the state that throws";
 }
 
 // The state's bits combine as classic code combined them: a failure taken back, the end kept.

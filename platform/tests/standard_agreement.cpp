@@ -89,6 +89,30 @@ void ignore_the_rest_of_the_line() {
     show_state(cin);
 }
 
+void throw_at_a_failure() {
+    cin.exceptions(ios::failbit);
+    int number = 0;
+    try {
+        cin >> number;
+        cout << number << '\n';
+        cin >> number;
+        cout << "not thrown\n";
+    } catch (const ios::failure&) {
+        cout << "failure: ";
+        show_state(cin);
+    }
+    cin.clear();
+    cin.exceptions(ios::goodbit);
+    cin.ignore(100);
+    try {
+        cin.exceptions(ios::eofbit);
+        cout << "not thrown\n";
+    } catch (const ios::failure&) {
+        cout << "failure at once: ";
+        show_state(cin);
+    }
+}
+
 void share_standard_error() {
     clog << "clog, ";
     cerr << "cerr\n";
@@ -111,6 +135,7 @@ int main(int argc, char** argv) {
         {"line", read_a_long_line},
         {"ignore", ignore_the_rest_of_the_line},
         {"stderr", share_standard_error},
+        {"exceptions", throw_at_a_failure},
     };
     for (const auto& c : cases) {
         if (argc > 1 && std::strcmp(argv[1], c.name) == 0) {

@@ -20,6 +20,7 @@ CASES = [
     ("line", b"a" * 40000 + b"\nrest"),
     ("ignore", b"1 and the rest\n42\n"),
     ("stderr", b""),
+    ("exceptions", b"5 x"),
 ]
 
 

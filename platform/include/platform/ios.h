@@ -12,6 +12,12 @@
 #pragma once
 
 #include <cstddef>
+// std::exception alone, for ios::failure: <exception> brings exception_ptr and the rest with it.
+#if defined(__GLIBCXX__) && __has_include(<bits/exception.h>)
+#include <bits/exception.h>
+#else
+#include <exception>
+#endif
 
 #include "platform/textbuf.h"
 
@@ -132,8 +138,33 @@ public:
     bool operator!() const noexcept { return fail(); }
 
     iostate rdstate() const noexcept { return state_; }
-    void setstate(unsigned state) noexcept { state_ = static_cast<iostate>(state_ | state); }
-    void clear(iostate state = goodbit) noexcept { state_ = state; }
+    void setstate(unsigned state) { clear(static_cast<iostate>(state_ | state)); }
+    // Each change of state throws ios::failure when the new state has a bit of exceptions().
+    void clear(iostate state = goodbit) {
+        state_ = state;
+        if ((state_ & exceptions_) != 0) [[unlikely]] {
+            throw_failure();
+        }
+    }
+
+    // What a stream throws when it enters a state of exceptions(), as standard C++'s do:
+    // ios::failure, also ios_base::failure, a std::exception.
+    class failure : public std::exception {
+    public:
+        explicit failure(const char* message) noexcept : message_(message) {}
+        const char* what() const noexcept override { return message_; }
+
+    private:
+        const char* message_;
+    };
+
+    // The states that throw: none unless set, so that a program that sets none never sees an
+    // exception. Setting a state the stream is in already throws at once.
+    iostate exceptions() const noexcept { return exceptions_; }
+    void exceptions(iostate states) {
+        exceptions_ = states;
+        clear(state_);
+    }
 
     // --- Format ----------------------------------------------------------------------------
 
@@ -222,6 +253,8 @@ protected:
     streamsize count_ = 0;
 
 private:
+    [[noreturn]] void throw_failure() const;
+
     template <class T>
     static T exchange(T& place, T value) noexcept {
         const T before = place;
@@ -235,6 +268,7 @@ private:
     }
 
     iostate state_ = goodbit;
+    iostate exceptions_ = goodbit;
     fmtflags flags_ = skipws;
     streamsize width_ = 0;
     streamsize precision_ = 6;
