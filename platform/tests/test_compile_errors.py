@@ -138,9 +138,12 @@ class Mistakes(unittest.TestCase):
         self.assertEqual(errors_of("", program=LEAN_PROGRAM), (0, []))
 
     def test_a_build_without_cxx20_stops_at_one_line_that_says_so(self):
-        for standard in ["c++17", "c++14"]:
-            with self.subTest(standard):
-                status, lines = errors_of("cout << 1;", standard)
+        cases = [(standard, PROGRAM) for standard in ["c++17", "c++14"]]
+        cases += [("c++17", f"#include <platform/{header}>\nint main() {{ %s }}\n")
+                  for header in ["iomanip.h", "iostream.h", "fstream.h"]]
+        for standard, program in cases:
+            with self.subTest(standard=standard, first_line=program.splitlines()[0]):
+                status, lines = errors_of("return 0;", standard, program)
                 errors = [line for line in lines if "error:" in line]  # not the source shown
                 self.assertNotEqual(status, 0)
                 self.assertIn("needs C++20: compile with -std=c++20", errors[0])

@@ -13,12 +13,7 @@
 // 16 bits.
 #pragma once
 
-// The platform's streams start here, so a build in an older C++ stops at this one line, where the
-// first error would otherwise be a screenful about concepts.
-#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 202002L
-#error "The console platform needs C++20: compile with -std=c++20 (in CMake, cxx_std_20)."
-#include <the build stops here: see the error above>
-#endif
+#include "platform/language.h"  // first: a build in an older C++ stops there
 
 #include <concepts>
 #include <cstdint>

@@ -21,6 +21,8 @@
 // (ios.h), not the buffer's.
 #pragma once
 
+#include "platform/language.h"  // first: a build in an older C++ stops there
+
 #include <cstddef>
 
 namespace platform {
