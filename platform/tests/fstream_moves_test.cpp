@@ -68,7 +68,9 @@ TEST_F(FileStream, AStreamMovedFromHasNoFileAndOpensAnother) {
     make_file("kept", "one");
     ifstream original(path("one"));
     original >> hex;
+    original.exceptions(ios::badbit);
     ifstream moved(std::move(original));
+    EXPECT_EQ(moved.exceptions(), ios::badbit);
     EXPECT_TRUE(moved.is_open());
     EXPECT_FALSE(original.is_open());  // valid after the move, without a file
     EXPECT_NE(original.flags() & ios::hex, 0u) << "the format stays";
@@ -104,9 +106,12 @@ TEST_F(FileStream, SwapExchangesFilesPositionsAndFormats) {
     std::string word;
     x >> word;
     x.width(7);
+    x.exceptions(ios::badbit);
     swap(x, y);
     EXPECT_EQ(y.width(), 7);
     EXPECT_EQ(x.width(), 0);
+    EXPECT_EQ(y.exceptions(), ios::badbit) << "the exceptions() mask goes with the format";
+    EXPECT_EQ(x.exceptions(), ios::goodbit);
     y >> word;
     EXPECT_EQ(word, "x2");
     x >> word;

@@ -226,11 +226,12 @@ protected:
     // Width 0 from now on: what every formatted operation does once it has used the width.
     streamsize take_width() noexcept { return exchange(width_, streamsize{0}); }
 
-    // For a stream that moves (a file stream), its state and format without its buffer: take
-    // those of other, whose count becomes 0; or exchange them with other's. Each buffer then
-    // writes through as its stream's unitbuf says.
+    // For a stream that moves (a file stream), its state, exceptions() and format without its
+    // buffer: take those of other, whose count becomes 0; or exchange them with other's. Each
+    // buffer then writes through as its stream's unitbuf says.
     void take_state(ios& other) noexcept {
         state_ = other.state_;
+        exceptions_ = other.exceptions_;
         flags_ = other.flags_;
         width_ = other.width_;
         precision_ = other.precision_;
@@ -240,6 +241,7 @@ protected:
     }
     void swap_state(ios& other) noexcept {
         state_ = exchange(other.state_, state_);
+        exceptions_ = exchange(other.exceptions_, exceptions_);
         flags_ = exchange(other.flags_, flags_);
         width_ = exchange(other.width_, width_);
         precision_ = exchange(other.precision_, precision_);
