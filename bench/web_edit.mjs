@@ -8,8 +8,8 @@
 // - with the compiler cached, from Run after a one-line edit to the program's first output at
 //   most 1 s, the median of several runs;
 // - the tab (its renderer process, which runs the workers too) at most 600 MiB at its peak,
-//   on the first visit (which makes the precompiled header) and on a second one in the same
-//   browser (which finds it, and the compiler, kept).
+//   on the first visit (which fetches and compiles the compiler) and on a second one in the
+//   same browser (which finds the compiler kept).
 // Prints the figures; exits non-zero when one is missed.
 //
 // Run from the web build: cmake --build --preset web --target bench

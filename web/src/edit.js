@@ -8,7 +8,7 @@
 // changed program.
 //
 // The compiler (tens of megabytes) is fetched only here, from versioned URLs that the service
-// worker keeps; a precompiled header of the platform and a first compile are made while the
+// worker keeps; a first compile, with the platform's precompiled header, is made while the
 // learner reads.
 import { LineDiscipline } from './line_discipline.js';
 import { openFolder } from './storage.js';
@@ -61,29 +61,6 @@ function compilerWorker() {
   return new Worker(new URL('./edit/compile_worker.js', import.meta.url), { type: 'module' });
 }
 
-function prepareMessage(manifest, warmUp, pchOnly) {
-  return {
-    type: 'prepare',
-    clang: new URL(manifest.clang, location.href).href,
-    platform: new URL(manifest.platform, location.href).href,
-    warmUp,
-    pchOnly,
-  };
-}
-
-// The precompiled header, made in a worker of its own when the browser has not kept it: the
-// worker ends with it, and gives back all the memory of that compile.
-function makePch(manifest) {
-  const worker = compilerWorker();
-  return new Promise((resolve, reject) => {
-    worker.onmessage = ({ data }) => {
-      worker.terminate();
-      (data.type === 'ready' ? resolve : () => reject(new Error(data.message)))();
-    };
-    worker.postMessage(prepareMessage(manifest, null, true));
-  });
-}
-
 // The compiler worker, with one compile at a time answered in order.
 function startCompiler(manifest, warmUp) {
   const worker = compilerWorker();
@@ -102,7 +79,12 @@ function startCompiler(manifest, warmUp) {
       pending.delete(data.id);
     }
   };
-  worker.postMessage(prepareMessage(manifest, warmUp, false));
+  worker.postMessage({
+    type: 'prepare',
+    clang: new URL(manifest.clang, location.href).href,
+    platform: new URL(manifest.platform, location.href).href,
+    warmUp,
+  });
   return {
     ready,
     async compile(sources) {
@@ -126,7 +108,7 @@ export async function startEditing(page) {
   }
 
   await underServiceWorker();
-  const compiler = makePch(manifest).then(() => startCompiler(manifest, sources));
+  const compiler = startCompiler(manifest, sources);
   const editorModule = import('./edit/editor.mjs');
 
   // --- The page's parts ----------------------------------------------------------------
@@ -193,7 +175,7 @@ export async function startEditing(page) {
 
   async function compile() {
     status.textContent = 'Compiling…';
-    const result = await (await compiler).compile({ ...sources });
+    const result = await compiler.compile({ ...sources });
     const diagnostics = parseDiagnostics(result.messages);
     show(diagnostics, result.messages);
     status.textContent = result.ok ? '' : 'The program did not compile: see the messages below.';

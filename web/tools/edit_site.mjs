@@ -4,11 +4,12 @@
 // both, and for each program its shipped sources, its guide's "Changing the program" and its
 // guide's sample sessions (edit/<program>.json).
 import { createHash } from 'node:crypto';
-import { copyFileSync, cpSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { basename, dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
+import { makePchArguments, PCH, PCH_HEADER, pchHeaderText } from '../src/edit/pch.js';
 import { sessions } from '../src/edit/sessions.js';
 import { archive, entries, join as joinBytes } from '../src/edit/tar.js';
 
@@ -63,8 +64,10 @@ function filesUnder(folder, prefix = '') {
   return found.sort(([one], [two]) => (one < two ? -1 : 1));
 }
 
-// The platform for the page: its public headers, its library, and the flags to use it with.
-function platformArchive(prefix) {
+// The platform for the page: its public headers, its library, the flags to use it with, and the
+// precompiled header of its headers, made by the page's own compiler (the site's copy, run
+// here under node) with exactly those flags, as every compile in the page then uses it.
+async function platformArchive(prefix, clangBundle) {
   const linkOptions = readFileSync(join(prefix, 'lib/console_platform_link_options.txt'), 'utf8')
     .split(';')
     .filter((option) => option !== '');
@@ -72,12 +75,37 @@ function platformArchive(prefix) {
     `platform/include/${name}`,
     new Uint8Array(readFileSync(path)),
   ]);
-  files.push([
-    'platform/lib/libconsole_platform.a',
-    new Uint8Array(readFileSync(join(prefix, 'lib/libconsole_platform.a'))),
-  ]);
+  const library = new Uint8Array(readFileSync(join(prefix, 'lib/libconsole_platform.a')));
+  files.push(['platform/lib/libconsole_platform.a', library]);
   const flags = { compile: COMPILE_FLAGS, link: linkOptions };
   files.push(['platform/flags.json', new TextEncoder().encode(JSON.stringify(flags))]);
+
+  const headers = readdirSync(join(prefix, 'include/platform'));
+  const header = new TextEncoder().encode(pchHeaderText(headers));
+  const include = {};
+  for (const [name, bytes] of files) {
+    if (name.startsWith('platform/include/')) {
+      let folder = include;
+      const parts = name.slice('platform/include/'.length).split('/');
+      for (const part of parts.slice(0, -1)) {
+        folder = folder[part] ??= {};
+      }
+      folder[parts[parts.length - 1]] = bytes;
+    }
+  }
+  const { commands } = await import(pathToFileURL(clangBundle).href);
+  let messages = '';
+  const made = await commands['clang++'](
+    makePchArguments(COMPILE_FLAGS),
+    { platform: { include }, [PCH_HEADER]: header },
+    {
+      fetchProgress: () => {},
+      stderr: (bytes) => (messages += bytes ? new TextDecoder().decode(bytes) : ''),
+    },
+  ).catch((error) => {
+    throw new Error(`the platform's headers did not precompile:\n${messages}${error}`);
+  });
+  files.push([PCH_HEADER, header], [PCH, made[PCH]]);
   return archive(files);
 }
 
@@ -154,7 +182,17 @@ function hashOf(bytes) {
   return createHash('sha256').update(bytes).digest('hex').slice(0, 16);
 }
 
-export function writeEditSite({ nodeModules, site, programs, wasiPlatform }) {
+// Removes what an earlier build left of other versions: entries of folder whose names match
+// pattern, but keep.
+function removeOthers(folder, pattern, keep) {
+  for (const name of readdirSync(folder)) {
+    if (pattern.test(name) && name !== keep) {
+      rmSync(join(folder, name), { recursive: true, force: true });
+    }
+  }
+}
+
+export async function writeEditSite({ nodeModules, site, programs, wasiPlatform }) {
   const require = createRequire(join(nodeModules, 'package.json'));
   const shared = join(site, 'shared');
   const edit = join(shared, 'edit');
@@ -162,7 +200,7 @@ export function writeEditSite({ nodeModules, site, programs, wasiPlatform }) {
   mkdirSync(join(site, 'edit'), { recursive: true });
 
   copyFileSync(join(here, '../src/edit.js'), join(shared, 'edit.js'));
-  for (const name of ['compile_worker.js', 'run_worker.js', 'sessions.js', 'tar.js']) {
+  for (const name of ['compile_worker.js', 'pch.js', 'run_worker.js', 'sessions.js', 'tar.js']) {
     copyFileSync(source(name), join(edit, name));
   }
   const shim = join(nodeModules, '@bjorn3/browser_wasi_shim/dist');
@@ -195,9 +233,11 @@ export function writeEditSite({ nodeModules, site, programs, wasiPlatform }) {
     trimmedResources(join(clangPackage, 'gen', 'llvm-resources.tar')),
   );
 
-  const platform = platformArchive(wasiPlatform);
+  removeOthers(shared, /^clang-/, clangFolder);
+  const platform = await platformArchive(wasiPlatform, join(shared, clangFolder, 'bundle.js'));
   const platformName = `platform-${hashOf(platform)}.tar`;
   writeFileSync(join(edit, platformName), platform);
+  removeOthers(edit, /^platform-.*\.tar$/, platformName);
 
   const cacheName = `console-demos-${clangVersion}-${platformName}`;
   const worker = readFileSync(source('service_worker.js'), 'utf8').replace(

@@ -149,7 +149,7 @@ for (const program of programs) {
   writeFileSync(join(site, `${program.name}.html`), programPage(program));
 }
 if (options['wasi-platform']) {
-  writeEditSite({
+  await writeEditSite({
     nodeModules,
     site,
     programs,

@@ -1,27 +1,21 @@
 // The page's compiler, in a module worker of its own: clang and lld as WebAssembly
-// (@yowasp/clang, fetched from a versioned folder of the site), the platform's headers and
-// library for WASI, and a precompiled header of those headers, made here with exactly the
-// flags every compile then uses and kept in the browser's cache for the next visit.
+// (@yowasp/clang, fetched from a versioned folder of the site), and the platform's archive:
+// its headers and library for WASI, the flags every compile uses, and a precompiled header of
+// all its headers, which the site's build made with this same compiler and these same flags
+// (web/tools/edit_site.mjs).
 //
-// Messages in: { type: 'prepare', clang, platform, warmUp, pchOnly } (the URLs of the
-// compiler's bundle and of the platform's archive, sources to compile once while the learner
-// reads, and whether to make the precompiled header alone: see prepare);
+// Messages in: { type: 'prepare', clang, platform, warmUp } (the URLs of the compiler's bundle
+// and of the platform's archive, and sources to compile once while the learner reads);
 // { type: 'compile', id, sources } (name -> text). Out: { type: 'ready' } or
 // { type: 'failed', message }; { type: 'compiled', id, ok, wasm, messages }.
+import { PCH, PCH_HEADER, pchArguments } from './pch.js';
 import { tree } from './tar.js';
 
-const PCH_HEADER = 'platform_all.h';
-const PCH = `${PCH_HEADER}.pch`;
 const OUTPUT = 'program.wasm';
 
 let clang = null; // the clang++ command
-let platform = null; // { include, lib, flags }
-let pch = null;
-let pchHeader = null; // the header the precompiled one was made from, which it refers to
-
-function asBytes(text) {
-  return new TextEncoder().encode(text);
-}
+let platform = null; // the archive's tree: platform/ and the precompiled header beside it
+let flags = null; // { compile, link }
 
 async function fetchBytes(url) {
   const response = await fetch(url);
@@ -52,49 +46,24 @@ async function run(args, files) {
   }
 }
 
-function platformFiles() {
-  return { platform: { include: platform.include, lib: platform.lib } };
-}
-
-// Every public header of the platform, precompiled.
-async function makePch() {
-  const made = await run([...platform.flags.compile, '-x', 'c++-header', PCH_HEADER, '-o', PCH], {
-    ...platformFiles(),
-    [PCH_HEADER]: pchHeader,
-  });
-  if (!made.ok) {
-    throw new Error(`the platform's headers did not compile:\n${made.messages}`);
-  }
-  return made.files[PCH];
-}
-
-// The browser's cache of precompiled headers; a header is only valid for one compiler and one
-// platform, which its key names.
-async function pchCache() {
-  return typeof caches === 'undefined' ? null : caches.open('console-demos-pch');
-}
-
-async function cachedPch(key) {
-  const found = await (await pchCache())?.match(key);
-  return found ? new Uint8Array(await found.arrayBuffer()) : null;
-}
-
 async function compile(sources) {
-  const files = { ...platformFiles(), [PCH_HEADER]: pchHeader, [PCH]: pch };
+  const files = {
+    platform: { include: platform.platform.include, lib: platform.platform.lib },
+    [PCH_HEADER]: platform[PCH_HEADER],
+    [PCH]: platform[PCH],
+  };
   const units = [];
   for (const [name, text] of Object.entries(sources)) {
-    files[name] = asBytes(text);
+    files[name] = new TextEncoder().encode(text);
     if (/\.(cpp|cc|cxx)$/.test(name)) {
       units.push(name);
     }
   }
   const args = [
-    ...platform.flags.compile,
-    '-include-pch',
-    PCH,
+    ...pchArguments(flags.compile),
     ...units,
     'platform/lib/libconsole_platform.a',
-    ...platform.flags.link,
+    ...flags.link,
     '-o',
     OUTPUT,
   ];
@@ -106,38 +75,13 @@ async function compile(sources) {
   };
 }
 
-async function loadCompiler(clangUrl, platformUrl) {
+async function prepare({ clang: clangUrl, platform: platformUrl, warmUp }) {
   const [compiler, archive] = await Promise.all([import(clangUrl), fetchBytes(platformUrl)]);
   clang = compiler.commands['clang++'];
   await clang(null, {}, { fetchProgress: () => {} }); // the compiler's own files, fetched quietly
-  const files = tree(archive);
-  platform = {
-    include: files.platform.include,
-    lib: files.platform.lib,
-    flags: JSON.parse(new TextDecoder().decode(files.platform['flags.json'])),
-  };
-  const names = Object.keys(platform.include.platform).filter((name) => name.endsWith('.h'));
-  pchHeader = asBytes(names.map((name) => `#include <platform/${name}>\n`).join(''));
-}
-
-// With pchOnly, makes the precompiled header when the cache lacks it, and nothing else: the
-// page runs that in a worker of its own, ended afterwards, so that the memory of that compile
-// is given back before the compiles of the learner's program begin. Otherwise loads the
-// compiler, takes the header from the cache (or makes it) and compiles warmUp once.
-async function prepare({ clang: clangUrl, platform: platformUrl, warmUp, pchOnly }) {
-  const key = new URL(`pch/${encodeURIComponent(clangUrl)}/${platformUrl}`, location.href).href;
-  if (pchOnly && (await cachedPch(key)) !== null) {
-    return;
-  }
-  await loadCompiler(clangUrl, platformUrl);
-  pch = await cachedPch(key);
-  if (pch === null) {
-    pch = await makePch();
-    await (await pchCache())?.put(key, new Response(pch));
-  }
-  if (!pchOnly) {
-    await compile(warmUp);
-  }
+  platform = tree(archive);
+  flags = JSON.parse(new TextDecoder().decode(platform.platform['flags.json']));
+  await compile(warmUp);
 }
 
 self.onmessage = async ({ data }) => {

@@ -11,7 +11,7 @@ self.addEventListener('activate', (event) => {
   event.waitUntil(
     (async () => {
       for (const name of await caches.keys()) {
-        if (name.startsWith('console-demos-') && name !== CACHE && name !== 'console-demos-pch') {
+        if (name.startsWith('console-demos-') && name !== CACHE) {
           await caches.delete(name);
         }
       }
