@@ -137,7 +137,8 @@ ostream& write_floating(ostream& stream, T value) {
     }
     detail::field text{first, static_cast<std::size_t>(end - first)};
     text.prefix = negative || format.show_sign ? 1 : format.form == form::hex && finite ? 2 : 0;
-    if (finite) {
+    // %g without showpoint is whole as to_chars writes it: its zeros are dropped.
+    if (finite && (format.form != form::general || format.show_point)) {
         const char exponent_mark = format.form == form::hex ? 'p' : 'e';
         const char* exponent =
             find(digits, end, upper ? static_cast<char>(exponent_mark - 32) : exponent_mark);

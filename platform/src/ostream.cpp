@@ -52,6 +52,13 @@ ostream& write_field(ostream& stream, const format_spec& format, const field& va
     textbuf& buffer = *stream.rdbuf();
     const std::size_t length = value.length + (value.point ? 1 : 0) + value.zeros;
     const std::size_t padding = format.width > length ? format.width - length : 0;
+    if (padding == 0 && length == value.length) {  // most values: the text alone
+        if (!buffer.write(value.text, value.length)) {
+            stream.setstate(ios::badbit);
+        }
+        buffer.operation_done();
+        return stream;
+    }
     // The text is written in two pieces around the padding: before it nothing, the whole
     // text, or the prefix; the point and the zeros go in at their place, in the first piece
     // that reaches it.
