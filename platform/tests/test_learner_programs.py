@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import unittest
 
-from demo_testing import fresh_folder, posix_only, program, run, text_out
+from demo_testing import fresh_folder, program, run, text_out
 
 
 class Table(unittest.TestCase):
@@ -65,9 +65,9 @@ class Order(unittest.TestCase):
         self.assertEqual(shared.stdout, text_out(b"one\ntwo\nthree\nfive\nfour\n6\n"))
 
 
-@posix_only("the locale is made with glibc's localedef")
 class Prices(unittest.TestCase):
-    """A program that sets a locale with a decimal comma still reads and writes a point."""
+    """A program that sets a locale with a decimal comma still reads and writes a point. The
+    locale is made with glibc's localedef, which wine too takes the user's locale from."""
 
     def setUp(self):
         self.locales = tempfile.mkdtemp(prefix="demo-locales-")
