@@ -36,15 +36,17 @@ bool istream::skip_white_space() {
 }
 
 istream& ws(istream& stream) {
-    if (stream.good()) {
-        detail::textbuf_control input(*stream.buffer_);
-        int c = stream.buffer_->peek();
-        while (is_white_space(c)) {
-            c = input.next();
-        }
-        if (c == textbuf::end_of_input) {
-            stream.setstate(istream::eofbit);
-        }
+    if (!stream.good()) {
+        stream.setstate(istream::failbit);  // as every read of a stream at the end or failed
+        return stream;
+    }
+    detail::textbuf_control input(*stream.buffer_);
+    int c = stream.buffer_->peek();
+    while (is_white_space(c)) {
+        c = input.next();
+    }
+    if (c == textbuf::end_of_input) {
+        stream.setstate(istream::eofbit);
     }
     return stream;
 }

@@ -176,6 +176,8 @@ const member_case cases[] = {
      "ab/2", "eof fail", ""},
     {"ws", " \n\tx", [](istream& in) { return counted("", in >> ws); }, "/0", "good", "x"},
     {"ws to the end", "  ", [](istream& in) { return counted("", in >> ws); }, "/0", "eof", ""},
+    {"ws at the end fails, as a read of a stream at the end does", "  ",
+     [](istream& in) { return counted("", in >> ws >> ws); }, "/0", "eof fail", ""},
     {"a line into a string", "first line\nsecond",
      [](istream& in) {
          std::string line;

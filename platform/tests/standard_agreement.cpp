@@ -31,6 +31,13 @@ void peek_at_the_end() {
     show_state(cin);
 }
 
+void skip_white_space_at_the_end() {
+    cin >> ws;
+    show_state(cin);
+    cin >> ws;
+    show_state(cin);
+}
+
 void get_after_a_failed_read() {
     char bytes[4];
     char c = '?';
@@ -128,6 +135,7 @@ int main(int argc, char** argv) {
     } cases[] = {
         {"peek", peek_at_the_end},
         {"get", get_after_a_failed_read},
+        {"ws", skip_white_space_at_the_end},
         {"unget", unget_after_the_end},
         {"putback", putback_after_the_end},
         {"bool", read_bool},

@@ -11,6 +11,7 @@ from demo_testing import program, run
 CASES = [
     ("peek", b""),
     ("get", b"ab"),
+    ("ws", b" \n "),
     ("unget", b"xy"),
     ("putback", b"x"),
     ("bool", b"2\n"),  # with a line feed: libc++ sets no end of input for a number at the end

@@ -3,8 +3,8 @@
 //
 // Once the stream is at end of input or failed, every later read reads nothing: a number or a
 // std::string keeps its value and a character buffer receives an empty text. A line read into
-// a buffer, and skipping white space with ws, leave the state as it was; every other read
-// leaves the stream failed. A read that fails leaves its number as it was too.
+// a buffer leaves the state as it was; every other read, peek and ws among them, leaves the
+// stream failed, as in standard C++. A read that fails leaves its number as it was too.
 //
 // The reads into a std::string are declared here with <iosfwd> and defined in the library, so
 // that a program pays for <string> only when it includes it to have a string.
