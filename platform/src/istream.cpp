@@ -62,6 +62,21 @@ istream& istream::operator>>(char& c) {
     return read_one(c);
 }
 
+istream& istream::get_checked(char& c) {
+    count_ = 0;
+    if (!may_read(read_kind::character)) {
+        return *this;
+    }
+    const int next = buffer_->take();
+    if (next == textbuf::end_of_input) {
+        setstate(eofbit | failbit);
+    } else {
+        c = static_cast<char>(next);
+        count_ = 1;
+    }
+    return *this;
+}
+
 int istream::get() {
     count_ = 0;
     if (!may_read(read_kind::character)) {

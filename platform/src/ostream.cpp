@@ -19,6 +19,16 @@ ostream& ostream::operator<<(const char* text) {
     return write_text(text, std::strlen(text));
 }
 
+ostream& ostream::put_checked(char c) {
+    detail::put_into(*this, *buffer_, c);
+    buffer_->operation_done();
+    return *this;
+}
+
+ostream& ostream::write_char(char c) {
+    return width() != 0 ? write_padded(c) : put_checked(c);
+}
+
 ostream& ostream::operator<<(const std::string& text) {
     return write_text(text.data(), text.size());
 }

@@ -58,6 +58,11 @@ int textbuf::take_slow() {
 }
 
 void textbuf::fill() {
+    fill_block();
+    update_take_end();
+}
+
+void textbuf::fill_block() {
     start_reading();
     flush_tie();  // every prompt is out before the program waits for input
     cell* const last_block_end = text_end_;
@@ -101,6 +106,7 @@ void textbuf::reset_reading() {
     raw_length_ = 0;
     dropped_any_ = false;
     input_ended_ = false;
+    update_take_end();
 }
 
 void textbuf::start_reading() {
@@ -192,6 +198,7 @@ bool textbuf::start_writing() {
     direction_ = direction::writing;
     put_next_ = base_;
     put_end_ = base_ + capacity_;
+    update_put_open_end();
     // Nothing is written where reading stopped once that place is gone: what follows is
     // dropped (sync), and the failure is reported.
     return error == 0 || record_write(error);
@@ -200,6 +207,7 @@ bool textbuf::start_writing() {
 void textbuf::stop_writing() {
     put_next_ = put_end_ = nullptr;
     direction_ = direction::idle;
+    update_put_open_end();
 }
 
 bool textbuf::write(const char* text, std::size_t length) {
@@ -218,6 +226,10 @@ bool textbuf::write(const char* text, std::size_t length) {
 bool textbuf::put_slow(char c) {
     if (fd_ < 0 || read_only_) {
         return false;  // no file to deliver it to
+    }
+    if (put_next_ < put_end_) {  // room, where put_plain's window is closed
+        *put_next_++ = static_cast<cell>(c);
+        return true;
     }
     if (direction_ != direction::writing) {
         if (!start_writing()) {
@@ -239,6 +251,7 @@ bool textbuf::sync() {
         flush_tie();  // what the tied stream holds was written first
     }
     put_next_ = base_;
+    update_put_open_end();
     // After a failed write the rest of the output is dropped: the failure is reported once, at
     // the end of the run, and what did arrive stays a clean prefix of the text.
     if (write_error_ != 0) {
@@ -341,6 +354,7 @@ void textbuf_control::attach(int fd) noexcept {
     b.read_error_ = b.write_error_ = 0;
     b.reset_reading();
     b.put_next_ = b.put_end_ = nullptr;
+    b.update_put_open_end();
 }
 
 }  // namespace detail

@@ -61,6 +61,7 @@ public:
             return false;
         }
         *--buffer_.next_ = static_cast<cell>(c);
+        buffer_.update_take_end();
         return true;
     }
     // The character taken last, when it is still in the buffer, or end_of_input.
@@ -99,6 +100,8 @@ public:
     void set_storage(cell* storage, std::size_t capacity) noexcept {
         buffer_.base_ = storage;
         buffer_.capacity_ = capacity;
+        buffer_.update_take_end();
+        buffer_.update_put_open_end();
     }
 
     // Exchanges everything the two buffers hold, their files, storage, positions and

@@ -31,11 +31,11 @@ using streamoff = std::streamoff;  // standard C++'s, 64 bits too, so that the t
 // virtual base of each: one state and one format, whichever part a member is reached through.
 class iostream : public istream, public ostream {
 public:
-    explicit iostream(textbuf& buffer) noexcept : ios(buffer) {}
+    explicit iostream(textbuf& buffer) noexcept : ios(buffer), istream(&buffer), ostream(&buffer) {}
 
 protected:
     // For a stream that holds its own buffer and gives it to ios::init (fstream).
-    iostream() noexcept = default;
+    explicit iostream(textbuf* buffer) noexcept : istream(buffer), ostream(buffer) {}
 };
 
 namespace detail {
@@ -116,6 +116,8 @@ protected:
     // as it was.
     void seek(streamoff offset, ios::seek_dir from);
 
+    textbuf* file() noexcept { return &file_; }
+
 private:
     static constexpr int no_file = -1;
 
@@ -139,12 +141,13 @@ private:
 
 class ifstream : public detail::file_stream_base, public istream {
 public:
-    ifstream() noexcept = default;
+    ifstream() noexcept : istream(file()) {}
     explicit ifstream(detail::file_name name, open_mode mode = in, int prot = openprot)
         : ifstream() {
         open(name, mode, prot);
     }
-    ifstream(ifstream&& other) noexcept : file_stream_base(static_cast<ifstream&&>(other)) {}
+    ifstream(ifstream&& other) noexcept
+        : file_stream_base(static_cast<ifstream&&>(other)), istream(file()) {}
     ifstream& operator=(ifstream&& other) noexcept {
         move_assign(other);
         return *this;
@@ -169,12 +172,13 @@ public:
 
 class ofstream : public detail::file_stream_base, public ostream {
 public:
-    ofstream() noexcept = default;
+    ofstream() noexcept : ostream(file()) {}
     explicit ofstream(detail::file_name name, open_mode mode = out, int prot = openprot)
         : ofstream() {
         open(name, mode, prot);
     }
-    ofstream(ofstream&& other) noexcept : file_stream_base(static_cast<ofstream&&>(other)) {}
+    ofstream(ofstream&& other) noexcept
+        : file_stream_base(static_cast<ofstream&&>(other)), ostream(file()) {}
     ofstream& operator=(ofstream&& other) noexcept {
         move_assign(other);
         return *this;
@@ -201,12 +205,13 @@ public:
 // the same.
 class fstream : public detail::file_stream_base, public iostream {
 public:
-    fstream() noexcept = default;
+    fstream() noexcept : iostream(file()) {}
     explicit fstream(detail::file_name name, open_mode mode = in | out, int prot = openprot)
         : fstream() {
         open(name, mode, prot);
     }
-    fstream(fstream&& other) noexcept : file_stream_base(static_cast<fstream&&>(other)) {}
+    fstream(fstream&& other) noexcept
+        : file_stream_base(static_cast<fstream&&>(other)), iostream(file()) {}
     fstream& operator=(fstream&& other) noexcept {
         move_assign(other);
         return *this;

@@ -141,7 +141,7 @@ public:
     void setstate(unsigned state) { clear(static_cast<iostate>(state_ | state)); }
     // Each change of state throws ios::failure when the new state has a bit of exceptions().
     void clear(iostate state = goodbit) {
-        state_ = state;
+        set_state(state);
         if ((state_ & exceptions_) != 0) [[unlikely]] {
             throw_failure();
         }
@@ -185,7 +185,11 @@ public:
     // The least number of characters the next formatted operation writes, or, for reading a
     // word into a character buffer, its size; 0 for none. Only the next operation uses it.
     streamsize width() const noexcept { return width_; }
-    streamsize width(streamsize w) noexcept { return exchange(width_, w); }
+    streamsize width(streamsize w) noexcept {
+        const streamsize before = width_;
+        set_width(w);
+        return before;
+    }
 
     // The digits of a floating-point number: significant ones, or after the point with fixed
     // and scientific. 6 unless set.
@@ -217,14 +221,17 @@ protected:
     // A stream whose buffer is not made yet, for a stream that holds its own buffer (a file
     // stream): init gives it, once the buffer is built.
     ios() noexcept = default;
-    void init(textbuf& buffer) noexcept { buffer_ = &buffer; }
+    void init(textbuf& buffer) noexcept {
+        buffer_ = &buffer;
+        buffer_follows_state();
+    }
 
     ios(const ios&) = delete;
     ios& operator=(const ios&) = delete;
     ~ios() = default;
 
     // Width 0 from now on: what every formatted operation does once it has used the width.
-    streamsize take_width() noexcept { return exchange(width_, streamsize{0}); }
+    streamsize take_width() noexcept { return width(0); }
 
     // For a stream that moves (a file stream), its state, exceptions() and format without its
     // buffer: take those of other, whose count becomes 0; or exchange them with other's. Each
@@ -237,7 +244,7 @@ protected:
         precision_ = other.precision_;
         fill_ = other.fill_;
         count_ = exchange(other.count_, streamsize{0});
-        buffers_follow_flags(other);
+        buffers_follow_states(other);
     }
     void swap_state(ios& other) noexcept {
         state_ = exchange(other.state_, state_);
@@ -247,7 +254,7 @@ protected:
         precision_ = exchange(other.precision_, precision_);
         fill_ = exchange(other.fill_, fill_);
         count_ = exchange(other.count_, count_);
-        buffers_follow_flags(other);
+        buffers_follow_states(other);
     }
 
     textbuf* buffer_ = nullptr;
@@ -264,9 +271,29 @@ private:
         return before;
     }
 
-    void buffers_follow_flags(ios& other) noexcept {
+    // The buffer's windows for the per-character paths follow the state and the width
+    // (textbuf::take_plain, put_plain): a stream not good reads nothing there, and a width
+    // sends a character the formatted way. A file stream's ios has no buffer for a moment.
+    void set_state(iostate state) noexcept {
+        state_ = state;
+        if (buffer_ != nullptr) {
+            buffer_->set_readable(state == goodbit);
+        }
+    }
+    void set_width(streamsize w) noexcept {
+        width_ = w;
+        if (buffer_ != nullptr) {
+            buffer_->set_padded(w != 0);
+        }
+    }
+    void buffer_follows_state() noexcept {
         buffer_->set_unit_buffered((flags_ & unitbuf) != 0);
-        other.buffer_->set_unit_buffered((other.flags_ & unitbuf) != 0);
+        buffer_->set_readable(state_ == goodbit);
+        buffer_->set_padded(width_ != 0);
+    }
+    void buffers_follow_states(ios& other) noexcept {
+        buffer_follows_state();
+        other.buffer_follows_state();
     }
 
     iostate state_ = goodbit;

@@ -44,7 +44,7 @@ public:
     static constexpr int eof_value =
         textbuf::end_of_input;  // what get() and peek() give at the end
 
-    explicit istream(textbuf& buffer) noexcept : ios(buffer) {}
+    explicit istream(textbuf& buffer) noexcept : ios(buffer), input_(&buffer) {}
 
     // --- Formatted reads ---------------------------------------------------------------------
     //
@@ -129,18 +129,11 @@ public:
     // One character, white space included; at the end of input the stream is at end of input
     // and failed, and c is unchanged.
     istream& get(char& c) {
-        count_ = 0;
-        if (!may_read(read_kind::character)) {
+        if (input_->take_plain(c)) [[likely]] {
+            count_ = 1;
             return *this;
         }
-        const int next = buffer_->take();
-        if (next == textbuf::end_of_input) {
-            setstate(eofbit | failbit);
-        } else {
-            c = static_cast<char>(next);
-            count_ = 1;
-        }
-        return *this;
+        return get_checked(c);
     }
 
     // Characters up to the delimiter, which stays unread, or count - 1 of them; the buffer
@@ -187,10 +180,19 @@ public:
 
 protected:
     // For a stream that holds its own buffer and gives it to ios::init (a file stream).
-    istream() noexcept = default;
+    explicit istream(textbuf* buffer) noexcept : input_(buffer) {}
 
 private:
     enum class read_kind : unsigned char { extraction, character, line };
+
+    // get(c) when the buffer's window has nothing to give at once: the guard, then a character
+    // from the system or the end of input.
+    istream& get_checked(char& c);
+
+    // The buffer, as ios::rdbuf() has it, held here too so that the per-character path reaches
+    // it without the virtual base's offset, which the compiler would load again for every
+    // character.
+    textbuf* const input_;
 
     // The one guard of every read: once the stream is at end of input or failed, a read takes
     // nothing, and every read but a line read fails.

@@ -80,7 +80,7 @@ struct integer_form {
 
 class ostream : public virtual ios {
 public:
-    explicit ostream(textbuf& buffer) noexcept : ios(buffer) {}
+    explicit ostream(textbuf& buffer) noexcept : ios(buffer), output_(&buffer) {}
 
     // A character string, up to its terminating zero byte; a std::string.
     ostream& operator<<(const char* text);
@@ -88,10 +88,10 @@ public:
 
     // One character, as that one byte; so are signed and unsigned char.
     ostream& operator<<(char c) {
-        if (width() == 0) [[likely]] {
-            return put(c);
+        if (output_->put_plain(c)) [[likely]] {
+            return *this;
         }
-        return write_padded(c);
+        return write_char(c);
     }
     ostream& operator<<(signed char c) { return *this << static_cast<char>(c); }
     ostream& operator<<(unsigned char c) { return *this << static_cast<char>(c); }
@@ -182,9 +182,10 @@ public:
 
     // One character, written out at once at a terminal like every output operation.
     ostream& put(char c) {
-        detail::put_into(*this, *buffer_, c);
-        buffer_->operation_done();
-        return *this;
+        if (output_->put_plain(c)) [[likely]] {
+            return *this;
+        }
+        return put_checked(c);
     }
 
     // count bytes as they are.
@@ -197,9 +198,19 @@ public:
 
 protected:
     // For a stream that holds its own buffer and gives it to ios::init (a file stream).
-    ostream() noexcept = default;
+    explicit ostream(textbuf* buffer) noexcept : output_(buffer) {}
 
 private:
+    // put(c) and << c when the buffer's window takes no character at once: a width to pad to,
+    // a terminal or unitbuf to write through, or a full buffer.
+    ostream& put_checked(char c);
+    ostream& write_char(char c);
+
+    // The buffer, as ios::rdbuf() has it, held here too so that the per-character paths reach
+    // it without the virtual base's offset, which the compiler would load again for every
+    // character.
+    textbuf* const output_;
+
     // The one path of every output operation: the text into the buffer, the stream bad when
     // it cannot be delivered, and a terminal receiving it at once. Inline, since a program
     // that echoes a file writes one character at a time.

@@ -60,10 +60,10 @@ public:
     // --- Reading ---------------------------------------------------------------------------
 
     // The next character without taking it, or end_of_input.
-    int peek() { return next_ < text_end_ ? as_int(*next_) : underflow(); }
+    int peek() { return next_ < take_end_ ? as_int(*next_) : underflow(); }
 
     // Takes the next character, or returns end_of_input.
-    int take() { return next_ < text_end_ ? as_int(*next_++) : take_slow(); }
+    int take() { return next_ < take_end_ ? as_int(*next_++) : take_slow(); }
 
     // How many characters can be read without asking the system: those the buffer holds, or -1
     // once the input has ended and none is left.
@@ -77,13 +77,7 @@ public:
     // --- Writing ---------------------------------------------------------------------------
 
     // Stores one character; false when it cannot be delivered.
-    bool put(char c) {
-        if (put_next_ < put_end_) {
-            *put_next_++ = static_cast<cell>(c);
-            return true;
-        }
-        return put_slow(c);
-    }
+    bool put(char c) { return put_plain(c) || put_slow(c); }
     // Stores a text: one copy when it fits in the room left, as most do.
     bool write(const char* text, std::size_t length);
 
@@ -105,6 +99,8 @@ private:
     friend class detail::textbuf_facts;
     friend class detail::textbuf_control;
     friend class ios;
+    friend class istream;
+    friend class ostream;
 
     // A copy would share the storage and the file: only the control surface copies, to
     // exchange two buffers (textbuf_control::swap).
@@ -116,11 +112,47 @@ private:
 
     static int as_int(cell c) noexcept { return c; }
 
+    // The per-character paths of the streams: a character taken or stored with nothing else
+    // to do, or false, leaving the work to the full path. Their windows are closed while the
+    // stream is not good (so that no read takes a character), and while a width is set or the
+    // text is written through (so that a character written goes the formatted way).
+    bool take_plain(char& c) noexcept {
+        if (next_ < take_end_) {
+            c = static_cast<char>(*next_++);
+            return true;
+        }
+        return false;
+    }
+    bool put_plain(char c) noexcept {
+        if (put_next_ < put_open_end_) {
+            *put_next_++ = static_cast<cell>(c);
+            return true;
+        }
+        return false;
+    }
+
+    // What the stream tells its buffer of its state, for those windows: whether it may read,
+    // and whether the next formatted write has a width.
+    void set_readable(bool readable) noexcept {
+        readable_ = readable;
+        update_take_end();
+    }
+    void set_padded(bool padded) noexcept {
+        padded_ = padded;
+        update_put_open_end();
+    }
+    // Closed, the window ends where it starts; the slow paths only move the start on.
+    void update_take_end() noexcept { take_end_ = readable_ ? text_end_ : next_; }
+    void update_put_open_end() noexcept {
+        put_open_end_ = padded_ || write_through_ ? put_next_ : put_end_;
+    }
+
     // Unit buffering: the text is written out at the end of every output operation, whether or
     // not the file is a terminal.
     void set_unit_buffered(bool unit) noexcept {
         unit_buffered_ = unit;
         write_through_ = unit || (mode_known_ && terminal_);
+        update_put_open_end();
     }
 
     // Writes out the tied buffer's output, after that of the buffer it is tied to in turn: a
@@ -137,6 +169,7 @@ private:
     int take_slow();
     bool put_slow(char c);
     void fill();
+    void fill_block();
     long raw_bytes_taken();
     void start_reading();
     // Gives back what was read ahead; 0, or why the place reading reached could not be found.
@@ -178,13 +211,21 @@ private:
     // nothing more is read.
     cell* next_ = nullptr;
     cell* text_end_ = nullptr;
+    // The end of what take and peek find at once: text_end_, or next_ (as it was) while the
+    // stream may not read.
+    cell* take_end_ = nullptr;
+    bool readable_ = true;
     long raw_length_ = 0;
     bool dropped_any_ = false;
     bool input_ended_ = false;
 
-    // Writing: pending output is [base_, put_next_), room up to put_end_.
+    // Writing: pending output is [base_, put_next_), room up to put_end_. put_plain stores up
+    // to put_open_end_: put_end_, or put_next_ (as it was) while a width is set or the text is
+    // written through.
     cell* put_next_ = nullptr;
     cell* put_end_ = nullptr;
+    cell* put_open_end_ = nullptr;
+    bool padded_ = false;
 };
 
 }  // namespace platform
