@@ -50,6 +50,12 @@ TEST(Format, EveryFlagAndManipulator) {
         {"std::string", [](ostream& o) { o << left << setw(5) << std::string("ab") << '|'; },
          "ab   |"},
         {"a narrow width cuts nothing", [](ostream& o) { o << setw(2) << 12345; }, "12345"},
+        {"put takes no width; the next formatted write does",
+         [](ostream& o) {
+             o.width(3);
+             o.put('x') << 'y' << 'z';
+         },
+         "x  yz"},
         {"width member",
          [](ostream& o) {
              o.width(3);

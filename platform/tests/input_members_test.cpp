@@ -385,6 +385,20 @@ struct guard_case {
 void set_failed(istream& in) {
     in.setstate(ios::failbit);
 }
+
+// Fails with the rest of the input read ahead in the buffer, where get(c) finds a character at
+// once while the stream is good.
+void take_one_then_fail(istream& in) {
+    char c = 0;
+    in.get(c);
+    in.setstate(ios::failbit);
+}
+
+std::string got(istream& in) {
+    char c = '-';
+    in.get(c);
+    return std::string(1, c);
+}
 void read_a_word(istream& in) {
     char word[80];
     in >> word;
@@ -428,6 +442,13 @@ const guard_case guard_cases[] = {
     {"a line when failed", "abc\n", set_failed, line_read, "", "fail", "abc\n"},
     {"get when failed", "abc", set_failed, [](istream& in) { return std::to_string(in.get()); },
      "-1", "fail", "abc"},
+    {"get(c) when failed, the rest read ahead", "abc", take_one_then_fail, got, "-", "fail", "bc"},
+    {"get(c) once cleared", "abc", take_one_then_fail,
+     [](istream& in) {
+         in.clear();
+         return got(in);
+     },
+     "b", "good", "c"},
     {"peek when failed", "abc", set_failed, [](istream& in) { return std::to_string(in.peek()); },
      "-1", "fail", "abc"},
     {"ignore when failed", "abc", set_failed,
