@@ -61,6 +61,22 @@ function compilerWorker() {
   return new Worker(new URL('./edit/compile_worker.js', import.meta.url), { type: 'module' });
 }
 
+// The compiler, ready; a worker that could not load it (a fetch that failed midway) is
+// replaced once by a fresh one.
+async function startedCompiler(manifest, warmUp) {
+  const first = startCompiler(manifest, warmUp);
+  try {
+    await first.ready;
+    return first;
+  } catch (error) {
+    console.warn('the compiler did not load, trying once more:', error);
+    first.end();
+    const second = startCompiler(manifest, warmUp);
+    await second.ready;
+    return second;
+  }
+}
+
 // The compiler worker, with one compile at a time answered in order.
 function startCompiler(manifest, warmUp) {
   const worker = compilerWorker();
@@ -87,6 +103,7 @@ function startCompiler(manifest, warmUp) {
   });
   return {
     ready,
+    end: () => worker.terminate(),
     async compile(sources) {
       await ready; // the worker takes a compile only once it has the compiler
       const id = next++;
@@ -108,7 +125,7 @@ export async function startEditing(page) {
   }
 
   await underServiceWorker();
-  const compiler = startCompiler(manifest, sources);
+  const compiler = startedCompiler(manifest, sources); // loads while the editor is made
   const editorModule = import('./edit/editor.mjs');
 
   // --- The page's parts ----------------------------------------------------------------
@@ -175,7 +192,7 @@ export async function startEditing(page) {
 
   async function compile() {
     status.textContent = 'Compiling…';
-    const result = await compiler.compile({ ...sources });
+    const result = await (await compiler).compile({ ...sources });
     const diagnostics = parseDiagnostics(result.messages);
     show(diagnostics, result.messages);
     status.textContent = result.ok ? '' : 'The program did not compile: see the messages below.';
@@ -420,9 +437,7 @@ export async function startEditing(page) {
     check,
   });
 
-  await (
-    await compiler
-  ).ready;
+  await compiler;
   status.textContent = '';
   runButton.disabled = false;
   checkButton.disabled = false;

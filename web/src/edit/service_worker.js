@@ -27,14 +27,24 @@ self.addEventListener('fetch', (event) => {
   }
   event.respondWith(
     (async () => {
-      const cache = await caches.open(CACHE);
-      const kept = await cache.match(event.request);
-      if (kept) {
-        return kept;
+      // The cache is a help, never a failure: when it cannot answer, the network does.
+      try {
+        const kept = await (await caches.open(CACHE)).match(event.request);
+        if (kept) {
+          return kept;
+        }
+      } catch (error) {
+        console.warn('the compiler cache could not be read:', error);
       }
       const response = await fetch(event.request);
       if (response.ok) {
-        await cache.put(event.request, response.clone());
+        const copy = response.clone();
+        event.waitUntil(
+          caches
+            .open(CACHE)
+            .then((cache) => cache.put(event.request, copy))
+            .catch((error) => console.warn('the compiler could not be kept:', error)),
+        );
       }
       return response;
     })(),
