@@ -3,12 +3,16 @@
 against the same program on the standard library's <iostream>, by g++ and by clang++ at -O0,
 and the lines the compiler reads for it once preprocessed (without line markers).
 
-Run from anywhere, no build needed: bench/hello_compile.py
+Run from anywhere, no build needed: bench/hello_compile.py [--instructions]
 Goals, for each compiler: at most 0.25x <iostream>'s compile time (CPU time, user and system,
 the median of interleaved runs; the wall times are printed beside it); at most 6,000 lines.
+Small compiles suffer a loaded machine more than large ones, so the times spread; with
+--instructions the instructions of one compile each (the driver and every program it starts,
+counted by valgrind, a few minutes) give a ratio that does not, and the goal is judged on it.
 """
 
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -43,12 +47,25 @@ def compile_once(compiler, source, work):
     return usage.ru_utime + usage.ru_stime, wall
 
 
+def instructions(compiler, source, work):
+    """The instructions of one compile, the driver's and those of every program it starts."""
+    command = ["valgrind", "--tool=lackey", "--basic-counts=yes", "--trace-children=yes",
+               compiler, "-std=c++20", "-O0", "-I", INCLUDE, "-c", source,
+               "-o", os.path.join(work, "hello.o")]
+    result = subprocess.run(command, check=True, capture_output=True, text=True)
+    counts = re.findall(r"guest instrs:\s+([\d,]+)", result.stderr)
+    return sum(int(count.replace(",", "")) for count in counts)
+
+
 def preprocessed_lines(compiler, source):
     command = [compiler, "-std=c++20", "-I", INCLUDE, "-E", "-P", source]
     return subprocess.run(command, check=True, capture_output=True, text=True).stdout.count("\n")
 
 
 def main():
+    count_instructions = "--instructions" in sys.argv[1:]
+    if count_instructions and shutil.which("valgrind") is None:
+        raise SystemExit("--instructions needs valgrind")
     passed = True
     with tempfile.TemporaryDirectory() as work:
         sources = {}
@@ -74,6 +91,12 @@ def main():
                   f"{cpu['platform'] * 1000:6.1f} ms CPU ({wall['platform'] * 1000:6.1f} ms "
                   f"wall): {ratio:.2f}x, goal <= {TIME_GOAL}x; "
                   f"{lines} lines preprocessed, goal <= {LINES_GOAL}")
+            if count_instructions:
+                counts = {name: instructions(compiler, source, work)
+                          for name, source in sources.items()}
+                ratio = counts["platform"] / counts["iostream"]
+                print(f"{compiler}: instructions: <iostream> {counts['iostream']:,}, platform "
+                      f"{counts['platform']:,}: {ratio:.2f}x, goal <= {TIME_GOAL}x")
             passed = passed and ratio <= TIME_GOAL and lines <= LINES_GOAL
     print(f"(times: medians of {RUNS} interleaved compiles each)")
     return 0 if passed else 1
