@@ -219,7 +219,8 @@ protected:
     constexpr explicit ios(textbuf& buffer) noexcept
         : buffer_(&buffer), flags_(buffer.unit_buffered_ ? skipws | unitbuf : skipws) {}
     // A stream whose buffer is not made yet, for a stream that holds its own buffer (a file
-    // stream): init gives it, once the buffer is built.
+    // stream): init gives it, once the buffer is built, and sets the buffer to follow the
+    // stream's state.
     ios() noexcept = default;
     void init(textbuf& buffer) noexcept {
         buffer_ = &buffer;
@@ -235,7 +236,7 @@ protected:
 
     // For a stream that moves (a file stream), its state, exceptions() and format without its
     // buffer: take those of other, whose count becomes 0; or exchange them with other's. Each
-    // buffer then writes through as its stream's unitbuf says.
+    // buffer then follows its stream's state, width and unitbuf again.
     void take_state(ios& other) noexcept {
         state_ = other.state_;
         exceptions_ = other.exceptions_;
