@@ -1,12 +1,12 @@
 // The system interface on POSIX: the calls themselves, retried where a signal or a descriptor
-// left non-blocking interrupts them.
+// left non-blocking interrupts them. Moving, telling a terminal and naming an error, which
+// WASI's half does alike, are in shared/posix_wasi_system_io.cpp.
 #include "system_io.h"
 
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace platform::system_io {
 
@@ -77,19 +77,6 @@ long read_at(int fd, void* buffer, std::size_t capacity, long long offset) noexc
     }
 }
 
-long long position(int fd) noexcept {
-    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
-    return offset >= 0 ? static_cast<long long>(offset) : -errno;
-}
-
-int move_to(int fd, long long offset) noexcept {
-    return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0 ? 0 : errno;
-}
-
-bool is_terminal(int fd) noexcept {
-    return ::isatty(fd) == 1;
-}
-
 int close(int fd) noexcept {
     // POSIX leaves the descriptor's state unspecified after an interrupted close, and on the
     // common systems it is closed already: retrying could close another file.
@@ -97,10 +84,6 @@ int close(int fd) noexcept {
         return 0;
     }
     return errno;
-}
-
-const char* describe(int error) noexcept {
-    return std::strerror(error);
 }
 
 }  // namespace platform::system_io

@@ -1,5 +1,4 @@
-// Clearing a POSIX terminal: its description tells the sequence; every terminal takes escape
-// sequences as they come, so there is nothing to switch and no other way to blank it.
+// Clearing a POSIX terminal: its description tells the sequence.
 #include "system_console.h"
 #include "terminfo.h"
 
@@ -12,13 +11,5 @@ bool described_clear(int fd, std::string& sequence) noexcept {
         return false;
     }
 }
-
-bool begin_escape_sequences(int, unsigned long&) noexcept {
-    return true;
-}
-
-void end_escape_sequences(int, unsigned long) noexcept {}
-
-void blank_screen(int) noexcept {}
 
 }  // namespace platform::system_console

@@ -1,7 +1,8 @@
 // Opening a named file on WASI, in the folders the host opened for the program: an open that
 // follows no link and creates a missing file exclusively. WASI has no permission bits, owners,
 // devices to wait on or dup: a file is created as the host creates it, and every file is its
-// user's own.
+// user's own. A file's kind and size, and whether two are one, it tells as POSIX does
+// (shared/posix_web_wasi_file_facts.cpp).
 #include "system_file.h"
 
 #include <fcntl.h>
@@ -10,49 +11,24 @@
 
 #include <cerrno>
 
+#include "shared/posix_web_wasi_open_flags.h"
+
 namespace platform::system_file {
 
-const int not_permitted = EPERM;
-const int not_implemented = ENOSYS;
-const int not_supported = ENOTSUP;
-
 namespace {
-
-int access_flags(access wanted) {
-    const int append = wanted.append ? O_APPEND : 0;
-    if (wanted.read && wanted.write) {
-        return O_RDWR | append;
-    }
-    return wanted.write ? O_WRONLY | append : O_RDONLY;
-}
 
 int open_following_no_link(const char* name, int flags) {
     return ::open(name, flags | O_NOFOLLOW);
 }
 
-kind kind_of_mode(mode_t mode) {
-    if (S_ISREG(mode)) {
-        return kind::regular;
-    }
-    if (S_ISDIR(mode)) {
-        return kind::folder;
-    }
-    return S_ISLNK(mode) ? kind::link : kind::other;
-}
-
 }  // namespace
-
-kind kind_of_name(const char* name) noexcept {
-    struct stat status {};
-    return ::lstat(name, &status) == 0 ? kind_of_mode(status.st_mode) : kind::unknown;
-}
 
 // The existing file first, a new one created exclusively second, so that no moment lets another
 // file of that name be truncated; a file that appears or vanishes between the two is tried
 // again a few times.
 int open(const char* name, access wanted, int, bool& created) noexcept {
     created = false;
-    const int flags = access_flags(wanted);
+    const int flags = detail::access_flags(wanted);
     if (wanted.must_not_exist) {
         const int fd = open_following_no_link(name, flags | O_CREAT | O_EXCL);
         created = fd >= 0;
@@ -85,20 +61,6 @@ int set_permissions(int, int) noexcept {
     return 0;
 }
 
-int remove(const char* name) noexcept {
-    return ::unlink(name) == 0 ? 0 : errno;
-}
-
-kind kind_of_open(int fd, int& error) noexcept {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        error = errno;
-        return kind::unknown;
-    }
-    error = 0;
-    return kind_of_mode(status.st_mode);
-}
-
 // Without permission bits or owners, a file the host lets the program open for writing may be
 // written; how many names it has the host tells.
 int write_facts_of(int fd, const char*, write_facts& facts) noexcept {
@@ -112,18 +74,6 @@ int write_facts_of(int fd, const char*, write_facts& facts) noexcept {
     facts.owned_by_user = true;
     facts.owned_by_folder_owner = true;
     return 0;
-}
-
-bool same_file(int fd, int other) noexcept {
-    struct stat one {};
-    struct stat two {};
-    return ::fstat(fd, &one) == 0 && ::fstat(other, &two) == 0 && one.st_dev == two.st_dev &&
-           one.st_ino == two.st_ino;
-}
-
-long long size(int fd) noexcept {
-    struct stat status {};
-    return ::fstat(fd, &status) == 0 ? static_cast<long long>(status.st_size) : -errno;
 }
 
 int truncate(int fd) noexcept {

@@ -1,12 +1,12 @@
 // The system interface on WASI: the host's descriptors, through the C library's thin calls over
 // fd_read, fd_write, fd_seek and fd_close. The host blocks in a read until it has bytes (the
 // page suspends the program meanwhile); there are no signals, so each call is made once.
+// Moving, telling a terminal and naming an error are POSIX's (shared/posix_wasi_system_io.cpp).
 #include "system_io.h"
 
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace platform::system_io {
 
@@ -33,27 +33,8 @@ long read_at(int fd, void* buffer, std::size_t capacity, long long offset) noexc
     return count >= 0 ? count : -errno;
 }
 
-long long position(int fd) noexcept {
-    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
-    return offset >= 0 ? static_cast<long long>(offset) : -errno;
-}
-
-int move_to(int fd, long long offset) noexcept {
-    return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0 ? 0 : errno;
-}
-
-// A character device that cannot seek: what a host reports for its terminal (node for a TTY,
-// the page for its own terminal), never for a pipe or a file.
-bool is_terminal(int fd) noexcept {
-    return ::isatty(fd) == 1;
-}
-
 int close(int fd) noexcept {
     return ::close(fd) == 0 ? 0 : errno;
-}
-
-const char* describe(int error) noexcept {
-    return std::strerror(error);
 }
 
 }  // namespace platform::system_io

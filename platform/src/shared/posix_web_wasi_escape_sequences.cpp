@@ -1,13 +1,8 @@
-// Clearing the host's terminal: it has no description the program can read, and takes ECMA-48
-// escape sequences as they come, so the shared clear for an undescribed terminal is the one it
-// gets.
+// The terminals of the POSIX, browser and WASI halves take ECMA-48 escape sequences as they
+// come: there is nothing to switch on or back, and no other way to blank the screen.
 #include "system_console.h"
 
 namespace platform::system_console {
-
-bool described_clear(int, std::string&) noexcept {
-    return false;
-}
 
 bool begin_escape_sequences(int, unsigned long&) noexcept {
     return true;

@@ -1,6 +1,7 @@
-// Opening a named file through the POSIX calls, for every half whose files are POSIX's: the
-// kinds of things a name or a descriptor can be, and an open that follows no link, waits for no
-// device and creates a missing file exclusively.
+// Opening a named file through the POSIX calls, for the POSIX and the browser's halves: an open
+// that follows no link, waits for no device and creates a missing file exclusively, and the
+// rights, owners and descriptors of what it opened. What these halves and WASI's tell through the
+// same calls (a file's kind and size, whether two are one) is in posix_web_wasi_file_facts.cpp.
 #include "system_file.h"
 
 #include <fcntl.h>
@@ -12,21 +13,11 @@
 #include <cstring>
 #include <string>
 
+#include "shared/posix_web_wasi_open_flags.h"
+
 namespace platform::system_file {
 
-const int not_permitted = EPERM;
-const int not_implemented = ENOSYS;
-const int not_supported = ENOTSUP;
-
 namespace {
-
-int access_flags(access wanted) {
-    const int append = wanted.append ? O_APPEND : 0;
-    if (wanted.read && wanted.write) {
-        return O_RDWR | append;
-    }
-    return wanted.write ? O_WRONLY | append : O_RDONLY;
-}
 
 int open_interrupted(const char* name, int flags, mode_t permissions = 0) {
     int fd = 0;
@@ -107,26 +98,11 @@ int create_new(const char* name, int flags, int permissions) {
     return open_retrying(name, flags | O_CREAT | O_EXCL, static_cast<mode_t>(permissions) & 07777);
 }
 
-kind kind_of_mode(mode_t mode) {
-    if (S_ISREG(mode)) {
-        return kind::regular;
-    }
-    if (S_ISDIR(mode)) {
-        return kind::folder;
-    }
-    return S_ISLNK(mode) ? kind::link : kind::other;
-}
-
 }  // namespace
-
-kind kind_of_name(const char* name) noexcept {
-    struct stat status {};
-    return ::lstat(name, &status) == 0 ? kind_of_mode(status.st_mode) : kind::unknown;
-}
 
 int open(const char* name, access wanted, int permissions, bool& created) noexcept {
     created = false;
-    const int flags = access_flags(wanted);
+    const int flags = detail::access_flags(wanted);
     // Opening the existing file first and creating it exclusively second leaves no moment in
     // which another file of that name could be truncated or have its bits changed. When the
     // file appears or vanishes between the two, try again a few times.
@@ -164,20 +140,6 @@ int set_permissions(int fd, int permissions) noexcept {
     return result == 0 ? 0 : errno;
 }
 
-int remove(const char* name) noexcept {
-    return ::unlink(name) == 0 ? 0 : errno;
-}
-
-kind kind_of_open(int fd, int& error) noexcept {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        error = errno;
-        return kind::unknown;
-    }
-    error = 0;
-    return kind_of_mode(status.st_mode);
-}
-
 int write_facts_of(int fd, const char* name, write_facts& facts) noexcept {
     struct stat file {};
     if (::fstat(fd, &file) != 0) {
@@ -193,18 +155,6 @@ int write_facts_of(int fd, const char* name, write_facts& facts) noexcept {
     facts.owned_by_user = file.st_uid == ::geteuid();
     facts.owned_by_folder_owner = file.st_uid == folder.st_uid;
     return 0;
-}
-
-bool same_file(int fd, int other) noexcept {
-    struct stat one {};
-    struct stat two {};
-    return ::fstat(fd, &one) == 0 && ::fstat(other, &two) == 0 && one.st_dev == two.st_dev &&
-           one.st_ino == two.st_ino;
-}
-
-long long size(int fd) noexcept {
-    struct stat status {};
-    return ::fstat(fd, &status) == 0 ? static_cast<long long>(status.st_size) : -errno;
 }
 
 int truncate(int fd) noexcept {
