@@ -11,15 +11,15 @@
 #include <limits>
 #include <memory>
 
+#include "decoded_format.h"
 #include "floating_chars.h"
-#include "format_spec.h"
 #include "platform/ostream.h"
 
 namespace platform {
 
 namespace {
 
-using form = detail::format_spec::floating_form;
+using form = detail::decoded_format::floating_form;
 
 // The digits after the point that make any value of T exact in the fixed form (those of the
 // smallest subnormal number), and the significant digits that do in the other forms.
@@ -77,7 +77,7 @@ std::size_t general_digits_after_point(int precision, const char* digits, const 
 // Completes a finite value's text as the precision and showpoint ask, where to_chars wrote
 // less: the zeros beyond the digits it stored (or that %g dropped), and a point that the form
 // leaves out. digits is the text after its sign; exponent where its exponent starts, or its end.
-void complete_digits(const detail::format_spec& format, const char* digits, const char* exponent,
+void complete_digits(const detail::decoded_format& format, const char* digits, const char* exponent,
                      detail::field& text) {
     const std::size_t after_point = digits_after_point(digits, exponent);
     std::size_t wanted = after_point;
@@ -103,7 +103,7 @@ void to_upper(char* begin, char* end) {
 
 template <class T>
 ostream& write_floating(ostream& stream, T value) {
-    const detail::format_spec format = detail::decode_format(stream);
+    const detail::decoded_format format = detail::decode_format(stream);
     const int stored = format.form == form::hex ? 0
                        : format.form == form::fixed
                            ? std::min(format.precision, exact_fixed_digits<T>)

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "format_spec.h"
+#include "decoded_format.h"
 #include "platform/ostream.h"
 
 namespace platform {
@@ -33,7 +33,7 @@ void to_upper(char* begin, char* end) {
 }  // namespace
 
 ostream& ostream::write_integer(detail::integer_form value) {
-    const detail::format_spec format = detail::decode_format(*this);
+    const detail::decoded_format format = detail::decode_format(*this);
     char text[2 + 24];  // a base or a sign, then up to 22 octal digits
     char* next = text;
     std::size_t prefix = 0;
@@ -66,7 +66,7 @@ ostream& ostream::write_integer(detail::integer_form value) {
 }
 
 ostream& ostream::operator<<(const void* address) {
-    const detail::format_spec format = detail::decode_format(*this);
+    const detail::decoded_format format = detail::decode_format(*this);
     char text[2 + 2 * sizeof(std::uintptr_t)] = {'0', 'x'};
     const auto written =
         std::to_chars(text + 2, text + sizeof text, reinterpret_cast<std::uintptr_t>(address), 16);

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "format_spec.h"
+#include "decoded_format.h"
 
 namespace platform {
 
@@ -58,7 +58,7 @@ bool write_repeated(textbuf& buffer, char c, std::size_t count) {
 
 }  // namespace
 
-ostream& write_field(ostream& stream, const format_spec& format, const field& value) {
+ostream& write_field(ostream& stream, const decoded_format& format, const field& value) {
     textbuf& buffer = *stream.rdbuf();
     const std::size_t length = value.length + (value.point ? 1 : 0) + value.zeros;
     const std::size_t padding = format.width > length ? format.width - length : 0;
@@ -72,9 +72,10 @@ ostream& write_field(ostream& stream, const format_spec& format, const field& va
     // The text is written in two pieces around the padding: before it nothing, the whole
     // text, or the prefix; the point and the zeros go in at their place, in the first piece
     // that reaches it.
-    const std::size_t before = format.adjust == format_spec::adjustment::left       ? value.length
-                               : format.adjust == format_spec::adjustment::internal ? value.prefix
-                                                                                    : 0;
+    const std::size_t before = format.adjust == decoded_format::adjustment::left ? value.length
+                               : format.adjust == decoded_format::adjustment::internal
+                                   ? value.prefix
+                                   : 0;
     bool delivered = true;
     bool inserted = !value.point && value.zeros == 0;
     const auto write_piece = [&](std::size_t from, std::size_t to) {

@@ -17,7 +17,7 @@ class ostream;
 
 namespace detail {
 
-struct format_spec {
+struct decoded_format {
     enum class adjustment : unsigned char { right, left, internal };
     enum class floating_form : unsigned char { general, fixed, scientific, hex };
 
@@ -34,23 +34,24 @@ struct format_spec {
 };
 
 // Reads the stream's format once; the width, which lasts one operation, is then 0.
-inline format_spec decode_format(ios& stream) noexcept {
+inline decoded_format decode_format(ios& stream) noexcept {
     const ios::fmtflags f = stream.flags();
-    format_spec format;
+    decoded_format format;
     const streamsize width = stream.width(0);
     format.width = width > 0 ? static_cast<std::size_t>(width) : 0;
     format.fill = stream.fill();
     const ios::fmtflags adjust = f & ios::adjustfield;
-    format.adjust = adjust == ios::left       ? format_spec::adjustment::left
-                    : adjust == ios::internal ? format_spec::adjustment::internal
-                                              : format_spec::adjustment::right;
+    format.adjust = adjust == ios::left       ? decoded_format::adjustment::left
+                    : adjust == ios::internal ? decoded_format::adjustment::internal
+                                              : decoded_format::adjustment::right;
     const ios::fmtflags base = f & ios::basefield;
     format.base = base == ios::oct ? 8 : base == ios::hex ? 16 : 10;
     const ios::fmtflags field = f & ios::floatfield;
-    format.form = field == ios::fixed                       ? format_spec::floating_form::fixed
-                  : field == ios::scientific                ? format_spec::floating_form::scientific
-                  : field == (ios::fixed | ios::scientific) ? format_spec::floating_form::hex
-                                                            : format_spec::floating_form::general;
+    format.form = field == ios::fixed        ? decoded_format::floating_form::fixed
+                  : field == ios::scientific ? decoded_format::floating_form::scientific
+                  : field == (ios::fixed | ios::scientific)
+                      ? decoded_format::floating_form::hex
+                      : decoded_format::floating_form::general;
     // A precision beyond an int's range asks for more digits than any output can hold anyway.
     const streamsize precision = stream.precision();
     format.precision = precision < 0         ? 6
@@ -78,7 +79,7 @@ struct field {
 
 // Writes the field padded to the width with the fill character: before it, after it, or after
 // its prefix for internal; the stream turns bad when the text cannot be delivered.
-ostream& write_field(ostream& stream, const format_spec& format, const field& value);
+ostream& write_field(ostream& stream, const decoded_format& format, const field& value);
 
 }  // namespace detail
 }  // namespace platform
