@@ -97,24 +97,23 @@ istream& istream::read_floating(T& value) {
     std::string text;
     int c = 0;
     const bool number = scan_decimal(detail::textbuf_control(*buffer_), text, c);
+    const iostate at_end = c == textbuf::end_of_input ? eofbit : goodbit;
     if (!number) {
-        setstate(c == textbuf::end_of_input ? eofbit | failbit : failbit);
+        setstate(at_end | failbit);
         return *this;
-    }
-    if (c == textbuf::end_of_input) {
-        setstate(eofbit);
     }
     T converted{};
     const char* const first = text.data();
     const auto read = detail::floating_from_chars(first, first + text.size(), converted);
     if (read.ec == std::errc::result_out_of_range) {
         if (beyond_range(text)) {
-            setstate(failbit);
+            setstate(at_end | failbit);
             return *this;
         }
         converted = text[0] == '-' ? -T{0} : T{0};  // below the smallest value: 0
     }
     value = converted;
+    setstate(at_end);  // once the value is stored, as in standard C++: it may throw
     return *this;
 }
 

@@ -62,10 +62,13 @@ bool is_octal_digit(int c) {
     return c >= '0' && c <= '7';
 }
 
-// The sign, the prefix and the digits of one integer, after the white space; false when the
-// extraction failed. A lone zero is the number 0, the character after it left unread.
+// The sign, the prefix and the digits of one integer, after the white space, into value; gives
+// back the state the read leaves, failbit when it failed and value is as it was. The caller
+// stores the value before it sets that state, which may throw: a number at the end of input is
+// there when exceptions(eofbit) throws. A lone zero is the number 0, the character after it
+// left unread.
 template <class Folded>
-bool scan(detail::textbuf_control buffer, ios::fmtflags base_field, ios& stream, Folded& value) {
+ios::iostate scan(detail::textbuf_control buffer, ios::fmtflags base_field, Folded& value) {
     bool negative = false;
     int c = buffer.peek();
     if (c == '+' || c == '-') {
@@ -83,25 +86,18 @@ bool scan(detail::textbuf_control buffer, ios::fmtflags base_field, ios& stream,
             base = 8;
         } else if (digit_value(c, base) < 0 || base == 10) {
             value = 0;
-            if (c == end_of_input) {
-                stream.setstate(ios::eofbit);
-            }
-            return true;
+            return c == end_of_input ? ios::eofbit : ios::goodbit;
         }
     }
 
     if (digit_value(c, base) < 0) {
-        stream.setstate(c == end_of_input ? ios::eofbit | ios::failbit : ios::failbit);
-        return false;
+        return c == end_of_input ? ios::eofbit | ios::failbit : ios::failbit;
     }
     const Folded folded = base == 10   ? fold_digits<10, Folded>(buffer, c)
                           : base == 16 ? fold_digits<16, Folded>(buffer, c)
                                        : fold_digits<8, Folded>(buffer, c);
-    if (c == end_of_input) {
-        stream.setstate(ios::eofbit);
-    }
     value = negative ? static_cast<Folded>(0u - folded) : folded;
-    return true;
+    return c == end_of_input ? ios::eofbit : ios::goodbit;
 }
 
 // A number's value held at 2 once it passes 1, as an accumulator that never wraps back to 0 or
@@ -118,30 +114,38 @@ private:
 
 }  // namespace
 
+// Each read below stores what it read, then sets the state, as standard C++ does.
 istream& istream::operator>>(int16& value) {
     std::uint16_t folded = 0;
-    if (start_extraction() &&
-        scan(detail::textbuf_control(*buffer_), flags() & basefield, *this, folded)) {
+    const iostate state = scan_integer(folded);
+    if ((state & failbit) == 0) {
         value = int16(folded);
     }
+    setstate(state);
     return *this;
 }
 
-bool istream::scan_integer(unsigned long long& value) {
-    return start_extraction() &&
-           scan(detail::textbuf_control(*buffer_), flags() & basefield, *this, value);
+template <class Folded>
+ios::iostate istream::scan_integer(Folded& value) {
+    if (!start_extraction()) {
+        return failbit;  // set already
+    }
+    return scan(detail::textbuf_control(*buffer_), flags() & basefield, value);
 }
+
+template ios::iostate istream::scan_integer(unsigned long long& value);
 
 istream& istream::operator>>(bool& value) {
     saturated folded = 0;
-    if (start_extraction() &&
-        scan(detail::textbuf_control(*buffer_), flags() & basefield, *this, folded)) {
+    iostate state = scan_integer(folded);
+    if ((state & failbit) == 0) {
         if (folded <= 1) {
             value = folded == 1;
         } else {
-            setstate(failbit);
+            state = state | failbit;  // neither 0 nor 1: the variable kept
         }
     }
+    setstate(state);
     return *this;
 }
 

@@ -288,6 +288,20 @@ TEST(InputMembers, SyncWithStdioIsAcceptedAndChangesNothing) {
     EXPECT_EQ(a * 10 + b, 78);
 }
 
+// Reads into value, which starts as initial, and expects it to be expected after the read,
+// whether the read throws or not: a read stores its value before the state that may throw.
+template <class T>
+void read_expecting(istream& in, T initial, T expected) {
+    T value = initial;
+    try {
+        in >> value;
+    } catch (...) {
+        EXPECT_EQ(value, expected);
+        throw;
+    }
+    EXPECT_EQ(value, expected);
+}
+
 // exceptions(): a state of the mask throws ios::failure at the change that enters it.
 TEST(InputMembers, ExceptionsThrowAFailureAtTheStateTheyName) {
     const struct {
@@ -336,6 +350,47 @@ TEST(InputMembers, ExceptionsThrowAFailureAtTheStateTheyName) {
              in.exceptions(ios::eofbit);
          },
          true, "eof fail", ""},
+        // A value read at the very end of input is stored, then the end of input throws.
+        {"an int at the end", "42", ios::eofbit, [](istream& in) { read_expecting(in, 1, 42); },
+         true, "eof", ""},
+        {"a negative long", "-42", ios::eofbit, [](istream& in) { read_expecting(in, 1L, -42L); },
+         true, "eof", ""},
+        {"an unsigned short, wrapped", "70000", ios::eofbit,
+         [](istream& in) { read_expecting<unsigned short>(in, 1, 4464); }, true, "eof", ""},
+        {"an int16, wrapped", "40000", ios::eofbit,
+         [](istream& in) { read_expecting<int16>(in, 1, -25536); }, true, "eof", ""},
+        {"a lone zero", "0", ios::eofbit, [](istream& in) { read_expecting(in, 5LL, 0LL); }, true,
+         "eof", ""},
+        {"a hexadecimal int", "0x1A", ios::eofbit, [](istream& in) { read_expecting(in, 1, 26); },
+         true, "eof", ""},
+        {"a bool", "1", ios::eofbit, [](istream& in) { read_expecting(in, false, true); }, true,
+         "eof", ""},
+        {"a double", "2.5", ios::eofbit, [](istream& in) { read_expecting(in, 1.0, 2.5); }, true,
+         "eof", ""},
+        {"a float below the smallest, 0", "1e-60", ios::eofbit,
+         [](istream& in) { read_expecting(in, 1.0F, 0.0F); }, true, "eof", ""},
+        {"a long double", "-1.5", ios::eofbit, [](istream& in) { read_expecting(in, 1.0L, -1.5L); },
+         true, "eof", ""},
+        {"a word into a string", "word", ios::eofbit,
+         [](istream& in) { read_expecting<std::string>(in, "?", "word"); }, true, "eof", ""},
+        {"a word into a buffer", "word", ios::eofbit,
+         [](istream& in) {
+             char word[8] = "?";
+             try {
+                 in >> word;
+             } catch (...) {
+                 EXPECT_STREQ(word, "word");
+                 throw;
+             }
+         },
+         true, "eof", ""},
+        // A read that fails at the end keeps its variable, throw or not.
+        {"a sign alone", "-", ios::eofbit, [](istream& in) { read_expecting(in, 9, 9); }, true,
+         "eof fail", ""},
+        {"a bool neither 0 nor 1", "2", ios::eofbit,
+         [](istream& in) { read_expecting(in, true, true); }, true, "eof fail", ""},
+        {"a float beyond the largest", "1e999", ios::eofbit,
+         [](istream& in) { read_expecting(in, 1.0F, 1.0F); }, true, "eof fail", ""},
     };
     for (const auto& c : throwing) {
         SCOPED_TRACE(c.what);

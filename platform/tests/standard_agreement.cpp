@@ -120,6 +120,21 @@ void throw_at_a_failure() {
     }
 }
 
+// A number read at the very end of input, with the end of input throwing: the number is
+// stored before the throw.
+template <class T>
+void throw_at_the_end() {
+    cin.exceptions(ios::eofbit);
+    T number = 1;
+    try {
+        cin >> number;
+        cout << "not thrown\n";
+    } catch (const ios::failure&) {
+        cout << number << ": ";
+        show_state(cin);
+    }
+}
+
 void share_standard_error() {
     clog << "clog, ";
     cerr << "cerr\n";
@@ -144,6 +159,8 @@ int main(int argc, char** argv) {
         {"ignore", ignore_the_rest_of_the_line},
         {"stderr", share_standard_error},
         {"exceptions", throw_at_a_failure},
+        {"int at the end", throw_at_the_end<int>},
+        {"double at the end", throw_at_the_end<double>},
     };
     for (const auto& c : cases) {
         if (argc > 1 && std::strcmp(argv[1], c.name) == 0) {

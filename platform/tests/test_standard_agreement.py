@@ -22,6 +22,8 @@ CASES = [
     ("ignore", b"1 and the rest\n42\n"),
     ("stderr", b""),
     ("exceptions", b"5 x"),
+    ("int at the end", b"-42"),  # no line feed: the end of input throws once -42 is stored
+    ("double at the end", b"2.5"),
 ]
 
 

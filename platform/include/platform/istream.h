@@ -214,15 +214,20 @@ private:
     bool may_give_back();
     bool skip_white_space();
 
-    // Reads an integer's sign and digits by the rules above; false when it failed. Only the
-    // low bits matter, so the value is folded in the widest unsigned type, which wraps.
-    bool scan_integer(unsigned long long& value);
+    // Reads an integer's sign and digits by the rules above into value, and gives back the
+    // state the read leaves, with failbit when it failed and value is as it was. The state is
+    // set only once the value is stored, as in standard C++, since setting it may throw. Only
+    // the low bits matter, so the value is folded in an unsigned type, which wraps.
+    template <class Folded>
+    iostate scan_integer(Folded& value);
     template <class T>
     istream& read_integer(T& value) {
         unsigned long long folded = 0;
-        if (scan_integer(folded)) {
+        const iostate state = scan_integer(folded);
+        if ((state & failbit) == 0) {
             value = static_cast<T>(folded);  // modulo the type's width
         }
+        setstate(state);
         return *this;
     }
     template <class T>
