@@ -114,6 +114,17 @@ private:
 
 }  // namespace
 
+template <class Folded>
+ios::iostate istream::scan_integer(Folded& value) {
+    if (!start_extraction()) {
+        return failbit;  // which start_extraction has set already
+    }
+    return scan(detail::textbuf_control(*buffer_), flags() & basefield, value);
+}
+
+// The one the header's read_integer uses, for every built-in integer type.
+template ios::iostate istream::scan_integer(unsigned long long& value);
+
 // Each read below stores what it read, then sets the state, as standard C++ does.
 istream& istream::operator>>(int16& value) {
     std::uint16_t folded = 0;
@@ -124,16 +135,6 @@ istream& istream::operator>>(int16& value) {
     setstate(state);
     return *this;
 }
-
-template <class Folded>
-ios::iostate istream::scan_integer(Folded& value) {
-    if (!start_extraction()) {
-        return failbit;  // set already
-    }
-    return scan(detail::textbuf_control(*buffer_), flags() & basefield, value);
-}
-
-template ios::iostate istream::scan_integer(unsigned long long& value);
 
 istream& istream::operator>>(bool& value) {
     saturated folded = 0;
