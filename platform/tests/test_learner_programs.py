@@ -90,7 +90,6 @@ class Prices(unittest.TestCase):
         self.assertEqual((result.stderr, result.returncode), (b"", 0))
 
 
-
 class Tally(unittest.TestCase):
     """Both namespaces in, int16 in an unordered_map, numeric_limits, <cmath> and std::gcd."""
 
