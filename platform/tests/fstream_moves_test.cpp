@@ -123,5 +123,34 @@ TEST_F(FileStream, SwapExchangesFilesPositionsAndFormats) {
     EXPECT_EQ(file_bytes("one"), "X1 x2");
 }
 
+// gcount() tells of the last read of the stream that made it, wherever that stream moves.
+template <class Stream>
+void counts_follow_their_streams(const std::string& one, const std::string& other) {
+    char line[16];
+    Stream first(one);
+    first.getline(line, sizeof line);  // "abc" and its line end
+    Stream moved(std::move(first));
+    EXPECT_EQ(moved.gcount(), 4);
+    EXPECT_EQ(first.gcount(), 0) << "the stream moved from has read nothing";
+
+    Stream second(other);
+    char c = 0;
+    second.get(c);
+    moved.swap(second);
+    EXPECT_EQ(moved.gcount(), 1);
+    EXPECT_EQ(second.gcount(), 4);
+
+    moved = std::move(second);
+    EXPECT_EQ(moved.gcount(), 4);
+    EXPECT_EQ(second.gcount(), 1) << "assignment exchanges the two, as standard C++'s does";
+}
+
+TEST_F(FileStream, TheCountOfTheLastReadGoesWithTheStream) {
+    make_file("abc\n", "one");
+    make_file("xyz\n", "other");
+    counts_follow_their_streams<ifstream>(path("one"), path("other"));
+    counts_follow_their_streams<fstream>(path("one"), path("other"));
+}
+
 }  // namespace
 }  // namespace platform::testing

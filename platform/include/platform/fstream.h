@@ -147,12 +147,18 @@ public:
         open(name, mode, prot);
     }
     ifstream(ifstream&& other) noexcept
-        : file_stream_base(static_cast<ifstream&&>(other)), istream(file()) {}
+        : file_stream_base(static_cast<ifstream&&>(other)), istream(file()) {
+        take_count(other);
+    }
     ifstream& operator=(ifstream&& other) noexcept {
         move_assign(other);
+        swap_count(other);
         return *this;
     }
-    void swap(ifstream& other) noexcept { swap_with(other); }
+    void swap(ifstream& other) noexcept {
+        swap_with(other);
+        swap_count(other);
+    }
 
     // Opens name for reading, and with whatever else mode adds.
     void open(detail::file_name name, open_mode mode = in, int prot = openprot) {
@@ -211,12 +217,18 @@ public:
         open(name, mode, prot);
     }
     fstream(fstream&& other) noexcept
-        : file_stream_base(static_cast<fstream&&>(other)), iostream(file()) {}
+        : file_stream_base(static_cast<fstream&&>(other)), iostream(file()) {
+        take_count(other);
+    }
     fstream& operator=(fstream&& other) noexcept {
         move_assign(other);
+        swap_count(other);
         return *this;
     }
-    void swap(fstream& other) noexcept { swap_with(other); }
+    void swap(fstream& other) noexcept {
+        swap_with(other);
+        swap_count(other);
+    }
 
     void open(detail::file_name name, open_mode mode = in | out, int prot = openprot) {
         open_file(name.c_str(), mode, prot);

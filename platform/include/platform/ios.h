@@ -235,7 +235,7 @@ protected:
     streamsize take_width() noexcept { return width(0); }
 
     // For a stream that moves (a file stream), its state, exceptions() and format without its
-    // buffer: take those of other, whose count becomes 0; or exchange them with other's. Each
+    // buffer: take those of other, or exchange them with other's. Each
     // buffer then follows its stream's state, width and unitbuf again.
     void take_state(ios& other) noexcept {
         state_ = other.state_;
@@ -244,7 +244,6 @@ protected:
         width_ = other.width_;
         precision_ = other.precision_;
         fill_ = other.fill_;
-        count_ = exchange(other.count_, streamsize{0});
         buffers_follow_states(other);
     }
     void swap_state(ios& other) noexcept {
@@ -254,13 +253,10 @@ protected:
         width_ = exchange(other.width_, width_);
         precision_ = exchange(other.precision_, precision_);
         fill_ = exchange(other.fill_, fill_);
-        count_ = exchange(other.count_, count_);
         buffers_follow_states(other);
     }
 
     textbuf* buffer_ = nullptr;
-    // The characters taken by the last unformatted read: istream::gcount().
-    streamsize count_ = 0;
 
 private:
     [[noreturn]] void throw_failure() const;

@@ -131,6 +131,9 @@ public:
     istream& get(char& c) {
         if (input_->take_plain(c)) [[likely]] {
             count_ = 1;
+            // The window is open only while the stream is good: the truth test of
+            // while (file.get(c)) then costs nothing.
+            detail::assume(good());
             return *this;
         }
         return get_checked(c);
@@ -182,6 +185,18 @@ protected:
     // For a stream that holds its own buffer and gives it to ios::init (a file stream).
     explicit istream(textbuf* buffer) noexcept : input_(buffer) {}
 
+    // For a stream that moves (a file stream): the count of the last read goes with the
+    // stream, as its state does, and the stream moved from has counted none.
+    void take_count(istream& other) noexcept {
+        count_ = other.count_;
+        other.count_ = 0;
+    }
+    void swap_count(istream& other) noexcept {
+        const streamsize mine = count_;
+        count_ = other.count_;
+        other.count_ = mine;
+    }
+
 private:
     enum class read_kind : unsigned char { extraction, character, line };
 
@@ -193,6 +208,9 @@ private:
     // it without the virtual base's offset, which the compiler would load again for every
     // character.
     textbuf* const input_;
+    // The characters taken by the last unformatted read, gcount(): the input's own, as in
+    // standard C++, at a place the per-character read reaches without the virtual base.
+    streamsize count_ = 0;
 
     // The one guard of every read: once the stream is at end of input or failed, a read takes
     // nothing, and every read but a line read fails.

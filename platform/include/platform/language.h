@@ -7,3 +7,16 @@
 #error "The console platform needs C++20: compile with -std=c++20 (in CMake, cxx_std_20)."
 #include <the build stops here: see the error above>
 #endif
+
+namespace platform::detail {
+
+// Tells the compiler what holds at this point, so that it drops the tests that follow from it.
+// A condition that did not hold would make the program undefined (the sanitizer build stops
+// there), so each use says why it holds.
+[[gnu::always_inline]] inline void assume(bool holds) noexcept {
+    if (!holds) {
+        __builtin_unreachable();
+    }
+}
+
+}  // namespace platform::detail

@@ -117,14 +117,14 @@ private:
     // stream is not good (so that no read takes a character), and while a width is set or the
     // text is written through (so that a character written goes the formatted way).
     bool take_plain(char& c) noexcept {
-        if (next_ < take_end_) {
+        if (next_ < take_end_) [[likely]] {
             c = static_cast<char>(*next_++);
             return true;
         }
         return false;
     }
     bool put_plain(char c) noexcept {
-        if (put_next_ < put_open_end_) {
+        if (put_next_ < put_open_end_) [[likely]] {
             *put_next_++ = static_cast<cell>(c);
             return true;
         }
