@@ -91,31 +91,6 @@ int istream::get() {
     return c;
 }
 
-istream& istream::get(char* buffer, streamsize count, char delimiter) {
-    count_ = 0;
-    if (count < 1) {
-        setstate(failbit);  // no room even for the zero byte
-        return *this;
-    }
-    buffer[0] = '\0';
-    if (!may_read(read_kind::character)) {
-        return *this;
-    }
-    const int stop = static_cast<unsigned char>(delimiter);
-    streamsize stored = 0;
-    detail::textbuf_control input(*buffer_);
-    int c = buffer_->peek();
-    while (stored < count - 1 && c != stop && c != textbuf::end_of_input) {
-        buffer[stored++] = static_cast<char>(c);
-        c = input.next();
-    }
-    buffer[stored] = '\0';
-    count_ = stored;
-    // One change of state, so that exceptions() sees every bit it sets.
-    setstate((c == textbuf::end_of_input ? eofbit : goodbit) | (stored == 0 ? failbit : goodbit));
-    return *this;
-}
-
 istream& istream::ignore(streamsize count, int delimiter) {
     count_ = 0;
     if (!may_read(read_kind::character)) {

@@ -1,9 +1,9 @@
-// Reading a word and reading a line into a character buffer, by the console platform's rules:
-// a word is cut to fit its buffer, and a full line buffer is not a failure; and both into a
-// string, which grows to fit.
+// Reading a word, a line and the characters before a delimiter into a character buffer, by the
+// console platform's rules: a word is cut to fit its buffer, and a full line buffer is not a
+// failure; and a word and a line into a string, which grows to fit.
 //
-// Each finds the end of its word or line in the block already read and copies the run at once,
-// a block at a time, rather than taking one character after another.
+// Each finds the end of what it reads in the block already read and copies the run at once, a
+// block at a time, rather than taking one character after another.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -144,6 +144,48 @@ istream& getline(istream& stream, std::string& line, char delimiter) {
     }
     stream.setstate(taken ? istream::eofbit : istream::eofbit | istream::failbit);
     return stream;
+}
+
+// Like the line read, but the delimiter stays unread, and storing nothing fails.
+istream& istream::get(char* buffer, streamsize count, char delimiter) {
+    count_ = 0;
+    if (count < 1) {
+        setstate(failbit);  // no room even for the zero byte
+        return *this;
+    }
+    buffer[0] = '\0';
+    if (!may_read(read_kind::character)) {
+        return *this;
+    }
+    const auto room = static_cast<std::size_t>(count - 1);
+    std::size_t stored = 0;
+    bool ended = false;
+    run r{};
+    // The character after the last one stored is always looked at, so that input ending right
+    // there sets eofbit.
+    while (true) {
+        if (!next_run(detail::textbuf_control(*buffer_), r)) {
+            ended = true;
+            break;
+        }
+        if (stored == room) {
+            break;
+        }
+        const auto* run_end =
+            r.begin + std::min(room - stored, static_cast<std::size_t>(r.end - r.begin));
+        const auto* stop = find_delimiter(r.begin, run_end, delimiter);
+        std::memcpy(buffer + stored, r.begin, static_cast<std::size_t>(stop - r.begin));
+        stored += static_cast<std::size_t>(stop - r.begin);
+        detail::textbuf_control(*buffer_).take_up_to(stop);
+        if (stop != run_end) {
+            break;  // the delimiter, left unread
+        }
+    }
+    buffer[stored] = '\0';
+    count_ = static_cast<streamsize>(stored);
+    // One change of state, so that exceptions() sees every bit it sets.
+    setstate((ended ? eofbit : goodbit) | (stored == 0 ? failbit : goodbit));
+    return *this;
 }
 
 istream& istream::getline(char* buffer, streamsize count, char delimiter) {

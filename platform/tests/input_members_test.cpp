@@ -53,6 +53,20 @@ const member_case cases[] = {
          return counted(line, in);
      },
      "abc/3", "good", "def"},
+    {"get up to the end of input", "abc",
+     [](istream& in) {
+         char line[10];
+         in.get(line, 10);
+         return counted(line, in);
+     },
+     "abc/3", "eof", ""},
+    {"get that fills its buffer right at the end of input sees the end", "abc",
+     [](istream& in) {
+         char line[4];
+         in.get(line, 4);
+         return counted(line, in);
+     },
+     "abc/3", "eof", ""},
     {"get with a delimiter of its own", "a,b",
      [](istream& in) {
          char line[10];
