@@ -303,8 +303,17 @@ TEST(Int16, CmathTakesAnInt16AsADoubleAsForAShort) {
     expect_as_for_a_short("isfinite", [](auto x) { return std::isfinite(x); });
     expect_as_for_a_short("isnormal", [](auto x) { return std::isnormal(x); });
     expect_as_for_a_short("signbit", [](auto x) { return std::signbit(x); });
+    expect_as_for_a_short("fma", [](auto x) { return std::fma(x, x, 1); });
+    expect_as_for_a_short("fma, a long double", [](auto x) { return std::fma(x, 2, 0.5L); });
     // clang-format on
     EXPECT_DOUBLE_EQ(std::pow(int16(2), int16(10)), 1024.0) << "two int16s";
+    // Three lengths: each library rounds its own way, within an ulp or two.
+    for (const int value : {-32768, -3, 0, 1, 32767}) {
+        const int16 x(value);
+        EXPECT_DOUBLE_EQ(std::hypot(x, x, int16(4)), std::hypot(value, value, 4)) << value;
+        EXPECT_DOUBLE_EQ(hypot(x, 1e300, 2.0), 1e300) << "no square overflows";
+    }
+    static_assert(std::is_same_v<decltype(std::hypot(int16(1), 2, 3.0L)), long double>);
 }
 
 TEST(Int16, GcdAndLcmAreInt16sBesideAnIntAndWrapAsAProductDoes) {

@@ -129,6 +129,41 @@ using math_result = std::common_type_t<double, math_argument<T>...>;
 PLATFORM_INT16_MATH_EACH(PLATFORM_INT16_MATH)
 PLATFORM_INT16_MATH_EACH_2(PLATFORM_INT16_MATH_2)
 
+// The two of three arguments, in the same common type.
+template <class A, class B, class C>
+requires detail::int16_math_operands<A, B, C>
+inline auto(fma)(A a, B b, C c) noexcept {
+    using result = detail::math_result<A, B, C>;
+    if constexpr (std::same_as<result, long double>) {
+        return __builtin_fmal(static_cast<result>(a), static_cast<result>(b),
+                              static_cast<result>(c));
+    } else {
+        return __builtin_fma(static_cast<double>(a), static_cast<double>(b),
+                             static_cast<double>(c));
+    }
+}
+// The length of (x, y, z), each scaled by the largest so that no square overflows.
+template <class A, class B, class C>
+requires detail::int16_math_operands<A, B, C>
+inline auto(hypot)(A a, B b, C c) noexcept {
+    using result = detail::math_result<A, B, C>;
+    const auto magnitude = [](result v) { return v < 0 ? -v : v; };
+    const result x = magnitude(static_cast<result>(a));
+    const result y = magnitude(static_cast<result>(b));
+    const result z = magnitude(static_cast<result>(c));
+    const result largest = x < y ? (y < z ? z : y) : (x < z ? z : x);
+    if (largest == 0) {
+        return result{0};
+    }
+    const result sum = (x / largest) * (x / largest) + (y / largest) * (y / largest) +
+                       (z / largest) * (z / largest);
+    if constexpr (std::same_as<result, long double>) {
+        return largest * __builtin_sqrtl(sum);
+    } else {
+        return largest * __builtin_sqrt(sum);
+    }
+}
+
 template <std::same_as<int16> T>
 inline double(ldexp)(T x, int exponent) noexcept {
     return __builtin_ldexp(static_cast<double>(x), exponent);
@@ -217,6 +252,7 @@ namespace std {
 #define PLATFORM_INT16_USING(name) using ::platform::name;
 PLATFORM_INT16_MATH_EACH(PLATFORM_INT16_USING)
 PLATFORM_INT16_MATH_EACH_2(PLATFORM_INT16_USING)
+PLATFORM_INT16_USING(fma)
 PLATFORM_INT16_USING(ldexp)
 PLATFORM_INT16_USING(frexp)
 PLATFORM_INT16_USING(isfinite)
