@@ -3,7 +3,8 @@
 // and Ctrl-U edit, and which Enter hands to the program; Ctrl-D ends the input at the start of
 // a line and hands over what was typed elsewhere. For the key wait it takes one key, unechoed.
 // There are no signals: Ctrl-C, Ctrl-Z and Ctrl-\ are characters like any other. As a
-// terminal's, a line holds at most 4095 bytes: what is typed or pasted beyond them is dropped,
+// terminal's, a line holds at most 4095 bytes, and all that the program has not read yet, the
+// line being edited included, at most 64 KiB: what is typed or pasted beyond them is dropped,
 // and the bell rings. The program's output goes out with its control sequences' counts bounded
 // (bounded_output.js).
 //
@@ -23,9 +24,43 @@ const ESCAPE = 0x1b;
 const TAB_WIDTH = 8;
 const BELL = '\x07';
 const LINE_LIMIT = 4095; // bytes of a line, its line feed apart
+const TYPED_AHEAD_LIMIT = 64 * 1024; // bytes not yet read, the line being edited included
 
 // A Ctrl-D at the start of a line: the read that meets it returns nothing.
 const END = Symbol('end of input');
+
+// What Enter or Ctrl-D handed over and no read has taken yet, in the order typed, with the
+// bytes it holds (a Ctrl-D counts one), so that a paste of many lines has a bound too.
+class TypedAhead {
+  constructor() {
+    this.entries = [];
+    this.bytes = 0;
+  }
+
+  get length() {
+    return this.entries.length;
+  }
+
+  push(entry) {
+    this.entries.push(entry);
+    this.bytes += TypedAhead.size(entry);
+  }
+
+  unshift(entry) {
+    this.entries.unshift(entry);
+    this.bytes += TypedAhead.size(entry);
+  }
+
+  shift() {
+    const entry = this.entries.shift();
+    this.bytes -= TypedAhead.size(entry);
+    return entry;
+  }
+
+  static size(entry) {
+    return entry === END ? 1 : entry.length;
+  }
+}
 
 const encoder = new TextEncoder();
 
@@ -102,7 +137,7 @@ export class LineDiscipline {
     this.lineBytes = 0;
     this.echoed = ''; // the echo of what the terminal sent, shown at once
     this.dropped = false; // whether some of it did not fit in the line
-    this.ready = []; // what Enter or Ctrl-D handed over and no read has taken yet
+    this.ready = new TypedAhead();
     this.column = 0;
     this.waitingRead = null; // { capacity, resolve }
     this.waitingKey = null; // resolve
@@ -121,7 +156,8 @@ export class LineDiscipline {
   hangUp() {
     this.close();
     this.hungUp = true;
-    this.ready = [END];
+    this.ready = new TypedAhead();
+    this.ready.push(END);
     this.handOver();
     if (this.waitingKey !== null) {
       const resolve = this.waitingKey;
@@ -143,7 +179,8 @@ export class LineDiscipline {
     return new Promise((resolve) => {
       this.waitingRead = { capacity, resolve };
       if (this.hungUp) {
-        this.ready = [END];
+        this.ready = new TypedAhead();
+        this.ready.push(END);
       }
       this.handOver();
     });
@@ -192,24 +229,47 @@ export class LineDiscipline {
 
   // What came with the key (the rest of a paste) arrived while the terminal was out of its line
   // mode: it is neither echoed nor edited, only typed ahead, a line at a time, with Enter as a
-  // line feed, and at most as long as an edited line.
+  // line feed, each at most as long as an edited line and all within what is kept unread.
   keepUnedited(rest) {
     for (const line of rest.replace(/\r/g, '\n').match(/[^\n]*\n|[^\n]+$/g) ?? []) {
-      const bytes = encoder.encode(line);
+      let bytes = encoder.encode(line);
       const ending = line.endsWith('\n') ? 1 : 0;
       if (bytes.length - ending > LINE_LIMIT) {
         bytes.copyWithin(LINE_LIMIT, bytes.length - ending);
-        this.ready.push(bytes.subarray(0, LINE_LIMIT + ending));
-      } else {
-        this.ready.push(bytes);
+        bytes = bytes.subarray(0, LINE_LIMIT + ending);
       }
+      const room = this.room();
+      if (bytes.length > room) {
+        if (room > 0) {
+          this.ready.push(bytes.subarray(0, room));
+        }
+        break;
+      }
+      this.ready.push(bytes);
     }
     this.handOver();
+  }
+
+  // How many more bytes may wait unread.
+  room() {
+    return TYPED_AHEAD_LIMIT - this.ready.bytes - this.lineBytes;
+  }
+
+  // Rings the bell for what did not fit: once for all that this paste or key brought.
+  ringForDropped() {
+    if (!this.dropped) {
+      this.echoed += BELL;
+      this.dropped = true;
+    }
   }
 
   edit(character) {
     const code = character.codePointAt(0);
     if (code === ENTER || code === LINE_FEED) {
+      if (this.room() < 1) {
+        this.ringForDropped();
+        return;
+      }
       this.echo('\r\n');
       this.commit([LINE_FEED]);
     } else if (code === DELETE || code === BACKSPACE) {
@@ -217,6 +277,10 @@ export class LineDiscipline {
     } else if (code === KILL_LINE) {
       this.erase(this.line.length);
     } else if (code === END_OF_INPUT) {
+      if (this.line.length === 0 && this.room() < 1) {
+        this.ringForDropped();
+        return;
+      }
       this.commit([]);
     } else {
       this.append(character, code);
@@ -224,11 +288,9 @@ export class LineDiscipline {
   }
 
   append(character, code) {
-    if (this.lineBytes + utf8Length(code) > LINE_LIMIT) {
-      if (!this.dropped) {
-        this.echoed += BELL; // once for all that this paste or key brought and did not fit
-        this.dropped = true;
-      }
+    const length = utf8Length(code);
+    if (this.lineBytes + length > LINE_LIMIT || length > this.room()) {
+      this.ringForDropped();
       return;
     }
     const bytes = code < 0x80 ? [code] : encoder.encode(character);

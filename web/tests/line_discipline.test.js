@@ -222,6 +222,33 @@ test('the rest of a paste at the key wait is typed ahead, lines cut to 4095 byte
   assert.deepEqual(await readAll(discipline, 2, 8192), lines);
 });
 
+// All that waits unread, the line being edited included, holds 64 KiB: a paste of many lines
+// keeps the lines that fit and the start of the next, ringing once, and a read makes room.
+test('a paste of many lines keeps 64 KiB unread, ringing once, until a read makes room', async () => {
+  const terminal = recordingTerminal();
+  const discipline = new LineDiscipline(terminal);
+  const line = 'a'.repeat(4000);
+  terminal.type(`${line}\r`.repeat(20));
+  const kept = 16 * 4001; // sixteen lines and their line feeds
+  const partial = 64 * 1024 - kept;
+  assert.equal(terminal.shown, `${line}\r\n`.repeat(16) + 'a'.repeat(partial) + '\x07');
+  assert.deepEqual(await readAll(discipline, 16, 8192), Array(16).fill(`${line}\n`));
+  terminal.type('\r');
+  assert.deepEqual(await readAll(discipline, 1, 8192), ['a'.repeat(partial) + '\n']);
+});
+
+test('the rest of a paste at the key wait is kept within 64 KiB too', async () => {
+  const terminal = recordingTerminal();
+  const discipline = new LineDiscipline(terminal);
+  const taken = discipline.takeKey();
+  terminal.type(`x${'y\n'.repeat(40000)}`);
+  await taken;
+  const reads = await readAll(discipline, 32768, 8);
+  assert.deepEqual(reads, Array(32768).fill('y\n'));
+  terminal.type('z\r');
+  assert.deepEqual(await readAll(discipline, 1), ['z\n'], 'nothing more was kept');
+});
+
 const typedAheadCases = [
   { name: 'a line not yet read', typed: ['ab\r'], left: ['b\n'] },
   { name: 'a cursor key in a line not yet read', typed: ['\x1b[Bc\r'], left: ['c\n'] },
