@@ -110,6 +110,11 @@ public:
         const textbuf held = buffer_;
         buffer_ = other;
         other = held;
+        // The streams on each buffer stay on it: they hold its address.
+        other.streams_ = buffer_.streams_;
+        buffer_.streams_ = held.streams_;
+        buffer_.update_windows();
+        other.update_windows();
     }
 
     // Binary: no text rules, neither on reading (carriage returns and 0x1A are bytes like any

@@ -555,5 +555,30 @@ TEST(InputMembers, AtTheEndOrFailedEveryReadTakesNothing) {
     }
 }
 
+// Two streams on one buffer, as a program may make on another stream's rdbuf(): each read looks
+// at its own stream's state, whichever stream changed its state last.
+TEST(InputMembers, TwoStreamsOnOneBufferEachKeepTheirOwnState) {
+    for (std::size_t read_size : storage_sizes) {
+        SCOPED_TRACE("reads of " + std::to_string(read_size));
+        text_input input("abcd", read_size);
+        istream other(input.buffer());
+        char c = 0;
+        EXPECT_TRUE(other.get(c));  // the block is read
+        input.in().setstate(ios::failbit);
+        other.clear();
+        c = 0;
+        EXPECT_FALSE(input.in().get(c));
+        EXPECT_EQ(c, 0) << "the failed stream takes nothing";
+        EXPECT_TRUE(other.get(c));
+        EXPECT_EQ(c, 'b');
+        input.in().clear();
+        EXPECT_TRUE(input.in().get(c));
+        EXPECT_EQ(c, 'c') << "one buffer, one position";
+        other.setstate(ios::eofbit);
+        EXPECT_FALSE(other.get(c));
+        EXPECT_EQ(input.rest(), "d");
+    }
+}
+
 }  // namespace
 }  // namespace platform::testing

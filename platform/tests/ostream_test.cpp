@@ -5,6 +5,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <platform/iomanip.h>
 #include <platform/ostream.h>
 
 #include "output_file.h"
@@ -83,6 +84,20 @@ TEST(OutputStream, ControlTextIsWrittenRaw) {
     file.out() << "a\n";
     file.control().write_direct("\x1b[H\n", 4);
     EXPECT_EQ(file.written(), "a\r\n\x1b[H\n") << "the program's text first, then the raw bytes";
+}
+
+// Two streams on one buffer, as a program may make one on cout's rdbuf() to keep cout's format:
+// each character pads by its own stream's width, whichever stream wrote last.
+TEST(OutputStream, TwoStreamsOnOneBufferEachPadByTheirOwnWidth) {
+    output_file file;
+    ostream other(file.buffer());
+    file.out() << setw(3);
+    other << 1 << setw(2);
+    file.out() << 'x';
+    other << 'y';
+    file.out() << 'z';
+    file.out().flush();
+    EXPECT_EQ(file.written(), "1  x yz");
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ public:
     ~text_input() { close_fd(detail::textbuf_facts(buffer_).fd()); }
 
     istream& in() { return stream_; }
+    textbuf& buffer() { return buffer_; }
 
     // Everything the reads left unread, as text.
     std::string rest() {

@@ -216,20 +216,29 @@ public:
 protected:
     // A stream on buffer, good, with the format every stream starts with: skipws, and unitbuf
     // when the buffer writes out every operation.
-    constexpr explicit ios(textbuf& buffer) noexcept
-        : buffer_(&buffer), flags_(buffer.unit_buffered_ ? skipws | unitbuf : skipws) {}
+    explicit ios(textbuf& buffer) noexcept
+        : buffer_(&buffer), flags_(buffer.unit_buffered_ ? skipws | unitbuf : skipws) {
+        attach();
+    }
     // A stream whose buffer is not made yet, for a stream that holds its own buffer (a file
     // stream): init gives it, once the buffer is built, and sets the buffer to follow the
     // stream's state.
     ios() noexcept = default;
     void init(textbuf& buffer) noexcept {
         buffer_ = &buffer;
-        buffer_follows_state();
+        attach();
+    }
+    // For a stream that holds its own buffer: the stream leaves it before the buffer ends.
+    void detach() noexcept {
+        if (buffer_ != nullptr) {
+            buffer_->stream_detached();
+            buffer_ = nullptr;
+        }
     }
 
     ios(const ios&) = delete;
     ios& operator=(const ios&) = delete;
-    ~ios() = default;
+    ~ios() { detach(); }
 
     // Width 0 from now on: what every formatted operation does once it has used the width.
     streamsize take_width() noexcept { return width(0); }
@@ -282,6 +291,11 @@ private:
         if (buffer_ != nullptr) {
             buffer_->set_padded(w != 0);
         }
+    }
+    // The buffer counts the streams on it, and its windows follow this stream's state.
+    void attach() noexcept {
+        buffer_->stream_attached();
+        buffer_follows_state();
     }
     void buffer_follows_state() noexcept {
         buffer_->set_unit_buffered((flags_ & unitbuf) != 0);

@@ -44,6 +44,8 @@ public:
     static constexpr int eof_value =
         textbuf::end_of_input;  // what get() and peek() give at the end
 
+    // A stream on buffer: one of its own, or another stream's rdbuf(). Two streams on one buffer
+    // share its text and position, each with its own state and format.
     explicit istream(textbuf& buffer) noexcept : ios(buffer), input_(&buffer) {}
 
     // --- Formatted reads ---------------------------------------------------------------------

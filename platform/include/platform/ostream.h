@@ -80,6 +80,8 @@ struct integer_form {
 
 class ostream : public virtual ios {
 public:
+    // A stream on buffer: one of its own, or another stream's rdbuf(), to write with a format
+    // of its own. Two streams on one buffer share its text, each with its own state and format.
     explicit ostream(textbuf& buffer) noexcept : ios(buffer), output_(&buffer) {}
 
     // A character string, up to its terminating zero byte; a std::string.

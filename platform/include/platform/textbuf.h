@@ -132,7 +132,21 @@ private:
     }
 
     // What the stream tells its buffer of its state, for those windows: whether it may read,
-    // and whether the next formatted write has a width.
+    // and whether the next formatted write has a width. The windows follow one stream's state:
+    // while more than one stream reads or writes through the buffer, both stay closed, and
+    // every character goes the full way, which looks at the state of its own stream.
+    void stream_attached() noexcept {
+        ++streams_;
+        update_windows();
+    }
+    void stream_detached() noexcept {
+        --streams_;
+        update_windows();
+    }
+    void update_windows() noexcept {
+        update_take_end();
+        update_put_open_end();
+    }
     void set_readable(bool readable) noexcept {
         readable_ = readable;
         update_take_end();
@@ -142,9 +156,10 @@ private:
         update_put_open_end();
     }
     // Closed, the window ends where it starts; the slow paths only move the start on.
-    void update_take_end() noexcept { take_end_ = readable_ ? text_end_ : next_; }
+    bool shared() const noexcept { return streams_ > 1; }
+    void update_take_end() noexcept { take_end_ = readable_ && !shared() ? text_end_ : next_; }
     void update_put_open_end() noexcept {
-        put_open_end_ = padded_ || write_through_ ? put_next_ : put_end_;
+        put_open_end_ = padded_ || write_through_ || shared() ? put_next_ : put_end_;
     }
 
     // Unit buffering: the text is written out at the end of every output operation, whether or
@@ -203,6 +218,9 @@ private:
     bool message_text_ = false;
     int read_error_ = 0;
     int write_error_ = 0;
+    // How many streams read or write through this buffer. It stays with the buffer, not with
+    // its content: the streams hold the buffer's address.
+    unsigned streams_ = 0;
 
     // Reading: the text of the last block read is [base_, text_end_), its carriage returns
     // dropped and its end cut at a 0x1A; next_ is the next character to take. The block was
