@@ -129,7 +129,7 @@ using math_result = std::common_type_t<double, math_argument<T>...>;
 PLATFORM_INT16_MATH_EACH(PLATFORM_INT16_MATH)
 PLATFORM_INT16_MATH_EACH_2(PLATFORM_INT16_MATH_2)
 
-// The two of three arguments, in the same common type.
+// a * b + c, rounded once, in the three arguments' common type.
 template <class A, class B, class C>
 requires detail::int16_math_operands<A, B, C>
 inline auto(fma)(A a, B b, C c) noexcept {
