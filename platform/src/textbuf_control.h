@@ -100,8 +100,7 @@ public:
     void set_storage(cell* storage, std::size_t capacity) noexcept {
         buffer_.base_ = storage;
         buffer_.capacity_ = capacity;
-        buffer_.update_take_end();
-        buffer_.update_put_open_end();
+        buffer_.update_windows();
     }
 
     // Exchanges everything the two buffers hold, their files, storage, positions and

@@ -244,8 +244,8 @@ protected:
     streamsize take_width() noexcept { return width(0); }
 
     // For a stream that moves (a file stream), its state, exceptions() and format without its
-    // buffer: take those of other, or exchange them with other's. Each
-    // buffer then follows its stream's state, width and unitbuf again.
+    // buffer: take those of other, or exchange them with other's. Each buffer then follows its
+    // stream's state, width and unitbuf again.
     void take_state(ios& other) noexcept {
         state_ = other.state_;
         exceptions_ = other.exceptions_;

@@ -133,8 +133,8 @@ public:
     istream& get(char& c) {
         if (input_->take_plain(c)) [[likely]] {
             count_ = 1;
-            // The window is open only while the stream is good: the truth test of
-            // while (file.get(c)) then costs nothing.
+            // The window is open only while this stream, the one stream on its buffer, is good:
+            // the truth test of while (file.get(c)) then costs nothing.
             detail::assume(good());
             return *this;
         }
