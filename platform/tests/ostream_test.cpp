@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 #include <platform/iomanip.h>
@@ -40,6 +41,13 @@ TEST(OutputStream, EveryArithmeticTypeInItsClassicForm) {
          "123456 1.23457e+06 100"},
         {"float", [](ostream& o) { o << 2.5f; }, "2.5"},
         {"text", [](ostream& o) { o << "m = " << int16(10); }, "m = 10"},
+        {"string views: their characters, none beyond, padded to the width",
+         [](ostream& o) {
+             const std::string_view word = "a word";
+             o << word.substr(2) << '|' << word.substr(0, 1) << '|' << setw(4) << word.substr(2, 2)
+               << '|' << left << setw(3) << std::string("s");
+         },
+         "word|a|  wo|s  "},
         {"unscoped enumerations as their numbers",
          [](ostream& o) {
              enum colour { red, green };

@@ -42,6 +42,19 @@ concept plain_integer =
     std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
     !std::same_as<T, signed char> && !std::same_as<T, unsigned char> && !wide_character<T>;
 
+// A view of characters that standard C++ writes as a text, a std::string_view: its characters
+// and their count, no zero byte needed. Named by what it has, so that this header needs no
+// <string_view>.
+template <class T>
+concept has_chars_and_count = requires(const T& text) {
+    typename T::traits_type;
+    { text.data() } -> std::same_as<const char*>;
+    { text.size() } -> std::convertible_to<std::size_t>;
+};
+template <class T>
+concept text_view = has_chars_and_count<T> && std::same_as<typename T::value_type, char> &&
+    !std::is_convertible_v<const T&, const char*>;
+
 // An enumeration whose values convert to integers by themselves.
 template <class T>
 concept unscoped_enumeration =
@@ -84,9 +97,13 @@ public:
     // of its own. Two streams on one buffer share its text, each with its own state and format.
     explicit ostream(textbuf& buffer) noexcept : ios(buffer), output_(&buffer) {}
 
-    // A character string, up to its terminating zero byte; a std::string.
+    // A character string, up to its terminating zero byte; a std::string; a std::string_view.
     ostream& operator<<(const char* text);
     ostream& operator<<(const std::string& text);
+    template <detail::text_view View>
+    ostream& operator<<(const View& text) {
+        return write_text(text.data(), text.size());
+    }
 
     // One character, as that one byte; so are signed and unsigned char.
     ostream& operator<<(char c) {
