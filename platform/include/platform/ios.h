@@ -238,7 +238,13 @@ protected:
 
     ios(const ios&) = delete;
     ios& operator=(const ios&) = delete;
-    ~ios() { detach(); }
+    // The buffer counts one stream fewer. The stream keeps its pointer: a console stream's
+    // buffer is never destroyed, so a destructor that runs after the stream's still writes.
+    ~ios() {
+        if (buffer_ != nullptr) {
+            buffer_->stream_detached();
+        }
+    }
 
     // Width 0 from now on: what every formatted operation does once it has used the width.
     streamsize take_width() noexcept { return width(0); }
