@@ -47,6 +47,44 @@ const char* as_chars(const textbuf::cell* c) {
     return reinterpret_cast<const char*>(c);
 }
 
+// What a read into a character buffer met after the characters it stored.
+enum class stopped_at : unsigned char { delimiter, full_buffer, end_of_input };
+struct copied {
+    std::size_t stored;
+    stopped_at stop;
+};
+
+// Copies the characters before the delimiter into buffer, at most room of them, a run at a time;
+// the delimiter stays unread. Once room are stored, the next character is looked at only when
+// look_past_full is set, so that input ending right there is seen. Inline in both readers: a
+// call for each line costs a short line read a tenth of its work.
+[[gnu::always_inline]] inline copied copy_to_delimiter(textbuf& input, char* buffer,
+                                                       std::size_t room, char delimiter,
+                                                       bool look_past_full) {
+    copied result{0, stopped_at::full_buffer};
+    run r{};
+    while (result.stored < room || look_past_full) {
+        if (!next_run(detail::textbuf_control(input), r)) {
+            result.stop = stopped_at::end_of_input;
+            break;
+        }
+        if (result.stored == room) {
+            break;
+        }
+        const auto* run_end =
+            r.begin + std::min(room - result.stored, static_cast<std::size_t>(r.end - r.begin));
+        const auto* stop = find_delimiter(r.begin, run_end, delimiter);
+        std::memcpy(buffer + result.stored, r.begin, static_cast<std::size_t>(stop - r.begin));
+        result.stored += static_cast<std::size_t>(stop - r.begin);
+        detail::textbuf_control(input).take_up_to(stop);
+        if (stop != run_end) {
+            result.stop = stopped_at::delimiter;
+            break;
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
 istream& istream::read_word(char* word, std::size_t capacity) {
@@ -157,34 +195,13 @@ istream& istream::get(char* buffer, streamsize count, char delimiter) {
     if (!may_read(read_kind::character)) {
         return *this;
     }
-    const auto room = static_cast<std::size_t>(count - 1);
-    std::size_t stored = 0;
-    bool ended = false;
-    run r{};
-    // The character after the last one stored is always looked at, so that input ending right
-    // there sets eofbit.
-    while (true) {
-        if (!next_run(detail::textbuf_control(*buffer_), r)) {
-            ended = true;
-            break;
-        }
-        if (stored == room) {
-            break;
-        }
-        const auto* run_end =
-            r.begin + std::min(room - stored, static_cast<std::size_t>(r.end - r.begin));
-        const auto* stop = find_delimiter(r.begin, run_end, delimiter);
-        std::memcpy(buffer + stored, r.begin, static_cast<std::size_t>(stop - r.begin));
-        stored += static_cast<std::size_t>(stop - r.begin);
-        detail::textbuf_control(*buffer_).take_up_to(stop);
-        if (stop != run_end) {
-            break;  // the delimiter, left unread
-        }
-    }
-    buffer[stored] = '\0';
-    count_ = static_cast<streamsize>(stored);
+    const copied read =
+        copy_to_delimiter(*buffer_, buffer, static_cast<std::size_t>(count - 1), delimiter, true);
+    buffer[read.stored] = '\0';
+    count_ = static_cast<streamsize>(read.stored);
     // One change of state, so that exceptions() sees every bit it sets.
-    setstate((ended ? eofbit : goodbit) | (stored == 0 ? failbit : goodbit));
+    setstate((read.stop == stopped_at::end_of_input ? eofbit : goodbit) |
+             (read.stored == 0 ? failbit : goodbit));
     return *this;
 }
 
@@ -198,31 +215,15 @@ istream& istream::getline(char* buffer, streamsize count, char delimiter) {
     if (!may_read(read_kind::line)) {
         return *this;
     }
-    const auto room = static_cast<std::size_t>(count - 1);
-    std::size_t stored = 0;
-    bool ended = false;
-    run r{};
-    while (stored < room) {
-        if (!next_run(detail::textbuf_control(*buffer_), r)) {
-            ended = true;
-            break;
-        }
-        const auto* run_end =
-            r.begin + std::min(room - stored, static_cast<std::size_t>(r.end - r.begin));
-        const auto* stop = find_delimiter(r.begin, run_end, delimiter);
-        std::memcpy(buffer + stored, r.begin, static_cast<std::size_t>(stop - r.begin));
-        stored += static_cast<std::size_t>(stop - r.begin);
-        if (stop != run_end) {
-            detail::textbuf_control(*buffer_).take_up_to(stop + 1);
-            count_ = 1;  // the delimiter, taken
-            break;
-        }
-        detail::textbuf_control(*buffer_).take_up_to(stop);
-    }
-    buffer[stored] = '\0';
-    count_ += static_cast<streamsize>(stored);
-    if (ended) {
-        setstate(stored == 0 ? eofbit | failbit : eofbit);  // after the count: it may throw
+    const copied read =
+        copy_to_delimiter(*buffer_, buffer, static_cast<std::size_t>(count - 1), delimiter, false);
+    buffer[read.stored] = '\0';
+    count_ = static_cast<streamsize>(read.stored);
+    if (read.stop == stopped_at::delimiter) {
+        buffer_->take();  // the delimiter, taken and not stored
+        ++count_;
+    } else if (read.stop == stopped_at::end_of_input) {
+        setstate(read.stored == 0 ? eofbit | failbit : eofbit);  // after the count: it may throw
     }
     return *this;
 }
