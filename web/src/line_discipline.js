@@ -57,6 +57,13 @@ class TypedAhead {
     return entry;
   }
 
+  // Nothing but the end of the input: what every read meets once the terminal hangs up.
+  static ended() {
+    const ready = new TypedAhead();
+    ready.push(END);
+    return ready;
+  }
+
   static size(entry) {
     return entry === END ? 1 : entry.length;
   }
@@ -156,8 +163,7 @@ export class LineDiscipline {
   hangUp() {
     this.close();
     this.hungUp = true;
-    this.ready = new TypedAhead();
-    this.ready.push(END);
+    this.ready = TypedAhead.ended();
     this.handOver();
     if (this.waitingKey !== null) {
       const resolve = this.waitingKey;
@@ -179,8 +185,7 @@ export class LineDiscipline {
     return new Promise((resolve) => {
       this.waitingRead = { capacity, resolve };
       if (this.hungUp) {
-        this.ready = new TypedAhead();
-        this.ready.push(END);
+        this.ready = TypedAhead.ended();
       }
       this.handOver();
     });

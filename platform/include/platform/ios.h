@@ -230,21 +230,15 @@ protected:
     }
     // For a stream that holds its own buffer: the stream leaves it before the buffer ends.
     void detach() noexcept {
-        if (buffer_ != nullptr) {
-            buffer_->stream_detached();
-            buffer_ = nullptr;
-        }
+        count_off();
+        buffer_ = nullptr;
     }
 
     ios(const ios&) = delete;
     ios& operator=(const ios&) = delete;
     // The buffer counts one stream fewer. The stream keeps its pointer: a console stream's
     // buffer is never destroyed, so a destructor that runs after the stream's still writes.
-    ~ios() {
-        if (buffer_ != nullptr) {
-            buffer_->stream_detached();
-        }
-    }
+    ~ios() { count_off(); }
 
     // Width 0 from now on: what every formatted operation does once it has used the width.
     streamsize take_width() noexcept { return width(0); }
@@ -302,6 +296,11 @@ private:
     void attach() noexcept {
         buffer_->stream_attached();
         buffer_follows_state();
+    }
+    void count_off() noexcept {
+        if (buffer_ != nullptr) {
+            buffer_->stream_detached();
+        }
     }
     void buffer_follows_state() noexcept {
         buffer_->set_unit_buffered((flags_ & unitbuf) != 0);
