@@ -124,6 +124,18 @@ class Install(unittest.TestCase):
                              (demo_testing.text_out(b"Enter two integers: 30000 + 30000 = -5536\n"),
                               b"", 0))
 
+    def test_the_reference_shows_the_project_that_builds_here(self):
+        with open(os.path.join(SOURCE, "platform", "README.md"), encoding="utf-8") as f:
+            section = f.read().split("## A program of your own", 1)[1].split("\n## ", 1)[0]
+        blocks = dict(re.findall(r"^```(cmake|cpp)\n(.*?)^```$", section,
+                                 re.MULTILINE | re.DOTALL))
+        with open(os.path.join(OWN_PROGRAM, "CMakeLists.txt"), encoding="utf-8") as f:
+            self.assertEqual(blocks["cmake"], f.read())
+        with open(os.path.join(OWN_PROGRAM, "main.cpp"), encoding="utf-8") as f:
+            source = f.read()
+        # The file opens with a comment that says what it is for, which the reference's text says.
+        self.assertEqual(blocks["cpp"], source[source.index("#include"):])
+
     def test_every_relative_link_of_every_document_leads_to_a_file(self):
         with tempfile.TemporaryDirectory() as prefix:
             install(prefix)
