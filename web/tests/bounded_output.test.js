@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { BoundedOutput } from '../src/bounded_output.js';
+import { BoundedOutput } from '../src/terminal/bounded_output.js';
 
 const bound = 80 * 24;
 const bytes = (text) => (typeof text === 'string' ? new TextEncoder().encode(text) : text);

@@ -4,41 +4,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { LineDiscipline } from '../src/line_discipline.js';
-
-// A terminal that keeps what is shown and lets the test type.
-function recordingTerminal() {
-  const terminal = {
-    cols: 80,
-    rows: 24,
-    shown: '',
-    listener: null,
-    write(output) {
-      terminal.shown += typeof output === 'string' ? output : new TextDecoder().decode(output);
-    },
-    onData(listener) {
-      terminal.listener = listener;
-      return { dispose: () => (terminal.listener = null) };
-    },
-    type(...keys) {
-      for (const key of keys) {
-        terminal.listener(key);
-      }
-    },
-  };
-  return terminal;
-}
-
-const decode = (bytes) => new TextDecoder().decode(bytes);
-
-// Makes reads reads, one after the other, and gives what each returned.
-async function readAll(discipline, reads, capacity = 64) {
-  const got = [];
-  for (let i = 0; i < reads; i += 1) {
-    got.push(decode(await discipline.read(capacity)));
-  }
-  return got;
-}
+import { LineDiscipline } from '../src/terminal/line_discipline.js';
+import { decode, readAll, recordingTerminal } from './recording_terminal.js';
 
 const lineCases = [
   {
@@ -177,51 +144,6 @@ test('output goes out with a carriage return before each line feed', () => {
   assert.equal(terminal.shown, 'a\r\n\r\nb');
 });
 
-const keyCases = [
-  { name: 'a letter', key: 'q' },
-  { name: 'a cursor key, all its bytes', key: '\x1b[A' },
-  { name: 'a function key, all its bytes', key: '\x1b[15~' },
-  { name: 'Escape alone', key: '\x1b' },
-  { name: 'Ctrl-C', key: '\x03' },
-  { name: 'Ctrl-D', key: '\x04' },
-  { name: 'Enter', key: '\r' },
-];
-
-for (const { name, key } of keyCases) {
-  test(`the key wait takes ${name} unechoed and leaves nothing to read`, async () => {
-    const terminal = recordingTerminal();
-    const discipline = new LineDiscipline(terminal);
-    const taken = discipline.takeKey();
-    terminal.type(key);
-    await taken;
-    terminal.type('next\r');
-    assert.deepEqual(await readAll(discipline, 1), ['next\n']);
-    assert.equal(terminal.shown, 'next\r\n');
-  });
-}
-
-// The paste reaches the terminal while it waits for a key, out of its line mode, as a terminal
-// takes it: the rest is kept a line at a time, but neither echoed nor edited.
-test('the key wait takes the first of several pasted characters; the rest is typed ahead unechoed', async () => {
-  const terminal = recordingTerminal();
-  const discipline = new LineDiscipline(terminal);
-  const taken = discipline.takeKey();
-  terminal.type('xyz\x7f\r2\r');
-  await taken;
-  assert.deepEqual(await readAll(discipline, 2), ['yz\x7f\n', '2\n']);
-  assert.equal(terminal.shown, '');
-});
-
-test('the rest of a paste at the key wait is typed ahead, lines cut to 4095 bytes', async () => {
-  const terminal = recordingTerminal();
-  const discipline = new LineDiscipline(terminal);
-  const taken = discipline.takeKey();
-  terminal.type(`x${'y'.repeat(5000)}\n${'z'.repeat(4096)}`);
-  await taken;
-  const lines = [`${'y'.repeat(4095)}\n`, 'z'.repeat(4095)];
-  assert.deepEqual(await readAll(discipline, 2, 8192), lines);
-});
-
 // All that waits unread, the line being edited included, holds 64 KiB: a paste of many lines
 // keeps the lines that fit and the start of the next, ringing once, and a read makes room.
 test('a paste of many lines keeps 64 KiB unread, ringing once, until a read makes room', async () => {
@@ -236,37 +158,6 @@ test('a paste of many lines keeps 64 KiB unread, ringing once, until a read make
   terminal.type('\r');
   assert.deepEqual(await readAll(discipline, 1, 8192), ['a'.repeat(partial) + '\n']);
 });
-
-test('the rest of a paste at the key wait is kept within 64 KiB too', async () => {
-  const terminal = recordingTerminal();
-  const discipline = new LineDiscipline(terminal);
-  const taken = discipline.takeKey();
-  terminal.type(`x${'y\n'.repeat(40000)}`);
-  await taken;
-  const reads = await readAll(discipline, 32768, 8);
-  assert.deepEqual(reads, Array(32768).fill('y\n'));
-  terminal.type('z\r');
-  assert.deepEqual(await readAll(discipline, 1), ['z\n'], 'nothing more was kept');
-});
-
-const typedAheadCases = [
-  { name: 'a line not yet read', typed: ['ab\r'], left: ['b\n'] },
-  { name: 'a cursor key in a line not yet read', typed: ['\x1b[Bc\r'], left: ['c\n'] },
-  { name: 'a line still being edited', typed: ['éb'], left: ['b\n'], enter: true },
-];
-
-for (const { name, typed, left, enter } of typedAheadCases) {
-  test(`the key wait takes its key from ${name}`, async () => {
-    const terminal = recordingTerminal();
-    const discipline = new LineDiscipline(terminal);
-    terminal.type(...typed);
-    await discipline.takeKey();
-    if (enter) {
-      terminal.type('\r');
-    }
-    assert.deepEqual(await readAll(discipline, left.length), left);
-  });
-}
 
 test('a hang-up ends the waiting read and every later one, ends a key wait, and shows nothing more', async () => {
   const terminal = recordingTerminal();

@@ -200,8 +200,12 @@ export async function writeEditSite({ nodeModules, site, programs, wasiPlatform 
   mkdirSync(join(site, 'edit'), { recursive: true });
 
   copyFileSync(join(here, '../src/edit.js'), join(shared, 'edit.js'));
-  for (const name of ['compile_worker.js', 'pch.js', 'run_worker.js', 'sessions.js', 'tar.js']) {
-    copyFileSync(source(name), join(edit, name));
+  // Every module of the edit page but the editor, bundled below, and the service worker, which
+  // the site's root serves.
+  for (const name of readdirSync(join(here, '../src/edit'))) {
+    if (name.endsWith('.js') && name !== 'editor.js' && name !== 'service_worker.js') {
+      copyFileSync(source(name), join(edit, name));
+    }
   }
   const shim = join(nodeModules, '@bjorn3/browser_wasi_shim/dist');
   for (const name of readdirSync(shim).filter((name) => name.endsWith('.js'))) {

@@ -7,7 +7,7 @@
 //
 // Usage: node make_site.mjs NODE_MODULES SITE [--wasi-platform=PREFIX]
 //            PROGRAM=GUIDE:SOURCE[,SOURCE...] ...
-import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -28,12 +28,17 @@ const shared = {
   'xterm.mjs': require.resolve('@xterm/xterm/lib/xterm.mjs'),
   'xterm.css': require.resolve('@xterm/xterm/css/xterm.css'),
   'highlight.css': require.resolve('highlight.js/styles/github.css'),
-  'bounded_output.js': join(here, '../src/bounded_output.js'),
-  'line_discipline.js': join(here, '../src/line_discipline.js'),
-  'page.js': join(here, '../src/page.js'),
-  'storage.js': join(here, '../src/storage.js'),
   'site.css': join(here, '../src/site.css'),
 };
+// The run-only page's own modules (page.js and what it imports); the terminal's line
+// discipline is a folder of them.
+const pageModules = ['emscripten_folder.js', 'page.js', 'run.js', 'shipped_program.js', 'storage.js'];
+for (const name of pageModules) {
+  shared[name] = join(here, '../src', name);
+}
+for (const name of readdirSync(join(here, '../src/terminal'))) {
+  shared[`terminal/${name}`] = join(here, '../src/terminal', name);
+}
 
 function escapeHtml(text) {
   return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
@@ -140,7 +145,7 @@ ${program.sources.map(listing).join('\n')}
 }
 
 const programs = programArguments.map(parse);
-mkdirSync(join(site, 'shared'), { recursive: true });
+mkdirSync(join(site, 'shared', 'terminal'), { recursive: true });
 for (const [name, from] of Object.entries(shared)) {
   copyFileSync(from, join(site, 'shared', name));
 }

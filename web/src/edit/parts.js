@@ -1,0 +1,52 @@
+// The edit page's parts, in place of the listing: the controls, an editor for each source, the
+// compiler's messages, what the page cannot do, the guide's "Changing the program" with Check,
+// and the report of the last Check.
+
+export function element(tag, properties = {}, children = []) {
+  const made = Object.assign(document.createElement(tag), properties);
+  made.append(...children);
+  return made;
+}
+
+function button(id, textContent, disabled) {
+  return element('button', { type: 'button', id, textContent, disabled });
+}
+
+// Makes the parts; editing is the editor module, onChange(name, text) follows each edit.
+// Returns the parts: the buttons, status, diagnosticsText, checkReport, and editors by name.
+export function makeParts(manifest, sources, editing, onChange) {
+  const parts = {
+    runButton: button('run', 'Run', true),
+    stopButton: button('stop', 'Stop', true),
+    resetButton: button('reset', 'Reset', false),
+    checkButton: button('check', 'Check', true),
+    status: element('span', { id: 'edit-status', textContent: 'Loading the compiler…' }),
+    diagnosticsText: element('pre', { id: 'diagnostics', hidden: true }),
+    checkReport: element('div', { id: 'check-report' }),
+    editors: {},
+  };
+  const guide = element('section', { className: 'guide', innerHTML: manifest.guide });
+  const limits = element('p', { className: 'limits', innerHTML: manifest.limits });
+  const sections = Object.keys(sources).map((name) => {
+    const section = element('section', { className: 'source editing' }, [
+      element('h2', { textContent: name }),
+    ]);
+    parts.editors[name] = editing.createEditor(section, sources[name], (text) =>
+      onChange(name, text),
+    );
+    return section;
+  });
+  const { runButton, stopButton, resetButton, checkButton, status } = parts;
+  const toolbar = element('p', { className: 'edit-controls' }, [
+    runButton,
+    stopButton,
+    resetButton,
+    checkButton,
+    status,
+  ]);
+  document
+    .querySelector('.listing')
+    .replaceChildren(toolbar, ...sections, parts.diagnosticsText, limits, guide, parts.checkReport);
+  guide.querySelector('h2')?.after(element('p', {}, [checkButton]));
+  return parts;
+}
