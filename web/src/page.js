@@ -7,6 +7,7 @@
 import { collect, empty } from './emscripten_folder.js';
 import { openProgramFolder, Run } from './run.js';
 import { instantiate } from './shipped_program.js';
+import { followTheme } from './theme.js';
 
 const program = document.body.dataset.program;
 const endLine = document.getElementById('end-line');
@@ -53,7 +54,10 @@ const terminal = new Terminal({
   fontFamily: 'monospace',
   fontSize: 14,
   scrollback: 1000,
+  // The program's rows, mirrored into the accessibility tree, are what a screen reader reads.
+  screenReaderMode: true,
 });
+followTheme(terminal);
 terminal.open(document.getElementById('terminal'));
 terminal.focus();
 

@@ -1,7 +1,7 @@
 // What the browser tests and the benchmark share: the site served as static files on
 // 127.0.0.1, Debian's Chromium driven headless through puppeteer-core, and the terminal's
 // screen as text.
-import { createReadStream, existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { createReadStream, existsSync, mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -139,4 +139,72 @@ export function untilExit(page) {
     },
     'exit status',
   );
+}
+
+// The two themes and the two sizes every page is checked and photographed in: a phone of 390
+// CSS pixels and a wide screen.
+export const looks = [
+  { theme: 'light', size: 'phone', viewport: { width: 390, height: 844 } },
+  { theme: 'dark', size: 'phone', viewport: { width: 390, height: 844 } },
+  { theme: 'light', size: 'wide', viewport: { width: 1600, height: 1000 } },
+  { theme: 'dark', size: 'wide', viewport: { width: 1600, height: 1000 } },
+];
+
+export async function showAs(page, { theme, viewport }) {
+  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: theme }]);
+  await page.setViewport(viewport);
+  // A frame for the layout and the terminal's colours to follow.
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+}
+
+// axe-core's serious and critical findings on the page as it is, against WCAG 2.2 A and AA,
+// each as "rule: the elements".
+const wcag = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
+export async function accessibilityFaults(page) {
+  await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+  const violations = await page.evaluate(async (tags) => {
+    const result = await window.axe.run(document, { runOnly: { type: 'tag', values: tags } });
+    return result.violations;
+  }, wcag);
+  return violations
+    .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+// What a narrow screen must not do: scroll the page sideways, or put a button out of reach.
+export function outOfReach(page) {
+  return page.evaluate(() => {
+    const width = document.documentElement.clientWidth;
+    const faults = [];
+    if (document.documentElement.scrollWidth > width) {
+      faults.push(`the page is ${document.documentElement.scrollWidth} px wide`);
+    }
+    for (const button of document.querySelectorAll('button')) {
+      const box = button.getBoundingClientRect();
+      if (button.offsetParent !== null && (box.left < 0 || box.right > width)) {
+        faults.push(`${button.textContent} at ${box.left}..${box.right} px`);
+      }
+    }
+    return faults;
+  });
+}
+
+// The page in every look: what axe-core and outOfReach find in each, as "where: fault"; a
+// screenshot of each is kept as NAME-THEME-SIZE.png.
+export async function faultsInEveryLook(page, name) {
+  const folder = process.env.DEMO_SCREENSHOTS;
+  mkdirSync(folder, { recursive: true });
+  const faults = [];
+  for (const look of looks) {
+    await showAs(page, look);
+    const where = `${look.theme} at ${look.viewport.width} px`;
+    for (const fault of [...(await accessibilityFaults(page)), ...(await outOfReach(page))]) {
+      faults.push(`${where}: ${fault}`);
+    }
+    await page.screenshot({
+      path: join(folder, `${name}-${look.theme}-${look.size}.png`),
+      fullPage: true,
+    });
+  }
+  return faults;
 }

@@ -5,7 +5,15 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { exitStatus, launch, screen, serve, untilExit, untilScreen } from './browser.js';
+import {
+  exitStatus,
+  faultsInEveryLook,
+  launch,
+  screen,
+  serve,
+  untilExit,
+  untilScreen,
+} from './browser.js';
 
 let server;
 let browser;
@@ -185,6 +193,23 @@ test("every guide's sample sessions match its unchanged program, compiled and ch
       results.map((_, i) => ({ session: i + 1, ok: true })),
       program,
     );
+    expectNoErrors(page);
+    await page.close();
+  }
+});
+
+test('every edit page: no serious accessibility fault and nothing out of reach, in either theme, on a phone or wide', async () => {
+  for (const program of ['scalevec', 'strjoin', 'twobase', 'fileecho', 'cityread']) {
+    const page = await editing(program);
+    await page.waitForSelector('#run:not([disabled])', { timeout: 60000 });
+    if (program === 'scalevec') {
+      // With the compiler's messages and Check's report shown too.
+      await replaceIn(page, 'main.cpp', 'p = 2 * m;', 'p = 2 * m');
+      await call(page, 'run');
+      await call(page, 'check');
+    }
+    assert.deepEqual(await faultsInEveryLook(page, `${program}-edit`), [], program);
+    await call(page, 'reset');
     expectNoErrors(page);
     await page.close();
   }

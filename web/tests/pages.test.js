@@ -1,14 +1,15 @@
 // Each program's page in headless Chromium, driven as a person would: the sessions of the
 // program's guide typed at the page's terminal (with Backspace, Enter and Ctrl-D), a key for
 // the key wait, and the screen and the exit status compared; fileecho's TEXT across two page
-// loads. DEMO_PAGE names the program; a screenshot of its page is kept in DEMO_SCREENSHOTS.
+// loads; each page checked by axe-core and at a phone's width, in both themes. DEMO_PAGE names
+// the program; screenshots of its page are kept in DEMO_SCREENSHOTS.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
   exitStatus,
+  faultsInEveryLook,
   launch,
   screen,
   serve,
@@ -99,12 +100,6 @@ async function runSession(page, { prompt, typed = [], shows, key }) {
   }
   assert.equal(await untilExit(page), 0);
   return shown;
-}
-
-async function screenshot(page) {
-  const folder = process.env.DEMO_SCREENSHOTS;
-  mkdirSync(folder, { recursive: true });
-  await page.screenshot({ path: join(folder, `${program}.png`) });
 }
 
 const rows = (...lines) => lines.join('\n');
@@ -270,9 +265,17 @@ for (const session of sessions[program] ?? []) {
     if (session.cursor) {
       assert.deepEqual(shown.cursor, session.cursor);
     }
-    if (session.screenshot) {
-      await screenshot(page);
-    }
+    assert.deepEqual(errors, []);
+  });
+}
+
+// The page with its program's report on the screen, as the session marked for it leaves it.
+const shownSession = (sessions[program] ?? []).find((session) => session.screenshot);
+if (shownSession) {
+  test(`${program}: no serious accessibility fault and nothing out of reach, in either theme, on a phone or wide`, async () => {
+    const { page, errors } = await open();
+    await runSession(page, shownSession);
+    assert.deepEqual(await faultsInEveryLook(page, program), []);
     assert.deepEqual(errors, []);
   });
 }
@@ -487,6 +490,12 @@ if (program in listings) {
 }
 
 if (program === 'index') {
+  test('index: no serious accessibility fault and nothing out of reach, in either theme, on a phone or wide', async () => {
+    const page = await (await browser.createBrowserContext()).newPage();
+    await page.goto(server.url);
+    assert.deepEqual(await faultsInEveryLook(page, 'index'), []);
+  });
+
   test('index: a page opened as a file says that it needs a web server', async () => {
     const page = await (await browser.createBrowserContext()).newPage();
     await page.goto(`file://${join(site, 'scalevec.html')}`);

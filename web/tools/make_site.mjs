@@ -27,12 +27,18 @@ hljs.registerLanguage('cpp', require('highlight.js/lib/languages/cpp'));
 const shared = {
   'xterm.mjs': require.resolve('@xterm/xterm/lib/xterm.mjs'),
   'xterm.css': require.resolve('@xterm/xterm/css/xterm.css'),
-  'highlight.css': require.resolve('highlight.js/styles/github.css'),
   'site.css': join(here, '../src/site.css'),
 };
 // The run-only page's own modules (page.js and what it imports); the terminal's line
 // discipline is a folder of them.
-const pageModules = ['emscripten_folder.js', 'page.js', 'run.js', 'shipped_program.js', 'storage.js'];
+const pageModules = [
+  'emscripten_folder.js',
+  'page.js',
+  'run.js',
+  'shipped_program.js',
+  'storage.js',
+  'theme.js',
+];
 for (const name of pageModules) {
   shared[name] = join(here, '../src', name);
 }
@@ -77,6 +83,7 @@ function indexPage(programs) {
   return `${head('Console demos')}
 </head>
 <body class="index">
+<main>
 <h1>Console demos</h1>
 <p>Five small C++ console programs, each showing one technique of class design or of stream
 input and output, running in your browser on a terminal that keeps a classic console's rules.
@@ -84,6 +91,7 @@ Pick one to run it beside its source.</p>
 <ul class="programs">
 ${items}
 </ul>
+</main>
 </body>
 </html>
 `;
@@ -93,7 +101,7 @@ function listing(source) {
   const code = hljs.highlight(readFileSync(source, 'utf8'), { language: 'cpp' }).value;
   return `<section class="source">
 <h2>${escapeHtml(basename(source))}</h2>
-<pre><code class="hljs language-cpp">${code}</code></pre>
+<pre tabindex="0"><code class="hljs language-cpp">${code}</code></pre>
 </section>`;
 }
 
@@ -101,7 +109,6 @@ function listing(source) {
 function programPage(program) {
   return `${head(`${program.name}: console demo`)}
 <link rel="stylesheet" href="shared/xterm.css">
-<link rel="stylesheet" href="shared/highlight.css">
 <script>
 // The program's code is fetched and compiled while the terminal loads (page.js). Opened from a
 // file, the page can fetch nothing and run no module, so it says where to open it instead.
@@ -124,9 +131,12 @@ if (location.protocol === 'file:') {
 <a href="index.html">Console demos</a>
 <h1><code>${program.name}</code>: ${escapeHtml(program.summary)}</h1>
 </header>
-<main>
-<div class="console">
+<main class="program">
+<section class="console" aria-label="Terminal">
 <div id="terminal"></div>
+<p id="keys-help" class="keys-help">Keys typed in the terminal go to the program. To leave the
+terminal, press <kbd>Escape</kbd>, then <kbd>Tab</kbd> (or <kbd>Shift</kbd>+<kbd>Tab</kbd>);
+<kbd>Escape</kbd> then any other key reaches the program.</p>
 <p class="controls"><span id="end-line">${program.name} is loading</span>
 <button id="run-again" type="button" disabled>Run again</button>
 <button id="forget" type="button" hidden></button>
@@ -134,10 +144,10 @@ if (location.protocol === 'file:') {
 <p id="cannot-edit" hidden>Changing the program here needs a browser that runs what it compiles
 with JavaScript Promise Integration: Chrome or Edge 137 or later, Firefox 153 or later, or Safari 27
 or later.</p>
-</div>
-<div class="listing">
+</section>
+<section class="listing" aria-label="Source files">
 ${program.sources.map(listing).join('\n')}
-</div>
+</section>
 </main>
 </body>
 </html>

@@ -1,17 +1,89 @@
-// The source editor of the edit page: CodeMirror 6 with C++ highlighting and the compiler's
-// diagnostics as markers on their lines. The site's generator bundles this module and what it
-// imports into one file (shared/editor.mjs).
+// The source editor of the edit page: CodeMirror 6 with C++ highlighting in the page's theme
+// colours, the sources' 4-space indentation, and the compiler's diagnostics as markers on their
+// lines. The site's generator bundles this module and what it imports into one file
+// (shared/editor.mjs).
+//
+// Brackets are not closed as they are typed: a learner who types a program as printed, its
+// closing braces too, gets that program. Long lines wrap, so that the start of every line stays
+// in view. Tab indents; Escape then Tab leaves the editor (CodeMirror's way out of an editor
+// that takes Tab).
+import { indentWithTab, defaultKeymap, history, historyKeymap } from '@codemirror/commands';
 import { cpp } from '@codemirror/lang-cpp';
-import { lintGutter, setDiagnostics } from '@codemirror/lint';
-import { basicSetup, EditorView } from 'codemirror';
+import {
+  bracketMatching,
+  foldGutter,
+  foldKeymap,
+  HighlightStyle,
+  indentOnInput,
+  indentUnit,
+  syntaxHighlighting,
+} from '@codemirror/language';
+import { lintGutter, lintKeymap, setDiagnostics } from '@codemirror/lint';
+import { highlightSelectionMatches, searchKeymap } from '@codemirror/search';
+import { EditorState, Prec } from '@codemirror/state';
+import {
+  drawSelection,
+  EditorView,
+  highlightActiveLine,
+  highlightActiveLineGutter,
+  highlightSpecialChars,
+  keymap,
+  lineNumbers,
+} from '@codemirror/view';
+import { tags } from '@lezer/highlight';
 
-// An editor in parent holding text; onChange(text) after every change.
-export function createEditor(parent, text, onChange) {
+// The colours are site.css's, which has them for the light and the dark theme.
+const highlightStyle = HighlightStyle.define([
+  { tag: [tags.keyword, tags.controlKeyword, tags.modifier], color: 'var(--code-keyword)' },
+  { tag: [tags.function(tags.variableName), tags.className], color: 'var(--code-title)' },
+  { tag: [tags.string, tags.character], color: 'var(--code-string)' },
+  { tag: [tags.comment, tags.lineComment, tags.blockComment], color: 'var(--code-comment)' },
+  { tag: [tags.number, tags.bool, tags.null], color: 'var(--code-number)' },
+  { tag: [tags.processingInstruction, tags.meta], color: 'var(--code-meta)' },
+  { tag: [tags.typeName, tags.standard(tags.typeName)], color: 'var(--code-type)' },
+]);
+
+// An editor in parent holding text, named for assistive technology by label; onChange(text)
+// after every change, onRun() on Ctrl+Enter (Cmd+Enter on a Mac).
+export function createEditor(parent, text, { label, onChange, onRun }) {
   return new EditorView({
     doc: text,
     parent,
     extensions: [
-      basicSetup,
+      lineNumbers(),
+      highlightActiveLineGutter(),
+      highlightSpecialChars(),
+      history(),
+      foldGutter(),
+      drawSelection(),
+      indentOnInput(),
+      indentUnit.of('    '),
+      EditorState.tabSize.of(4),
+      syntaxHighlighting(highlightStyle),
+      bracketMatching(),
+      highlightActiveLine(),
+      highlightSelectionMatches(),
+      EditorView.lineWrapping,
+      EditorView.contentAttributes.of({ 'aria-label': label }),
+      Prec.highest(
+        keymap.of([
+          {
+            key: 'Mod-Enter',
+            run: () => {
+              onRun();
+              return true;
+            },
+          },
+        ]),
+      ),
+      keymap.of([
+        ...defaultKeymap,
+        ...searchKeymap,
+        ...historyKeymap,
+        ...foldKeymap,
+        ...lintKeymap,
+        indentWithTab,
+      ]),
       cpp(),
       lintGutter(),
       EditorView.updateListener.of((update) => {
@@ -25,6 +97,13 @@ export function createEditor(parent, text, onChange) {
 
 export function setText(view, text) {
   view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
+}
+
+// Puts the cursor at the start of a line (from 1) and the focus in the editor.
+export function moveTo(view, line) {
+  const at = view.state.doc.line(Math.min(Math.max(line, 1), view.state.doc.lines)).from;
+  view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
+  view.focus();
 }
 
 // Marks each diagnostic ({ line, column, severity, message }, line and column from 1) from its

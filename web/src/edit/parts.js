@@ -31,9 +31,11 @@ export function makeParts(manifest, sources, editing, onChange) {
     const section = element('section', { className: 'source editing' }, [
       element('h2', { textContent: name }),
     ]);
-    parts.editors[name] = editing.createEditor(section, sources[name], (text) =>
-      onChange(name, text),
-    );
+    parts.editors[name] = editing.createEditor(section, sources[name], {
+      label: name,
+      onChange: (text) => onChange(name, text),
+      onRun: () => parts.runButton.click(),
+    });
     return section;
   });
   const { runButton, stopButton, resetButton, checkButton, status } = parts;

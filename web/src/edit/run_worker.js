@@ -132,7 +132,8 @@ async function run({ wasm, name, entries, terminal, input }) {
         new PipeEnd(write(2)),
       ];
   fds.push(folder);
-  const host = new WASI([name], [], fds);
+  // The shim logs every call to the console unless told not to.
+  const host = new WASI([name], [], fds, { debug: false });
   const shim = host.wasiImport;
   const memory = () => host.inst.exports.memory.buffer;
 
