@@ -72,12 +72,21 @@ std::to_chars_result hex_to_chars(char* first, char* last, T value) {
 }
 
 // The value of a decimal text, rounded to the nearest; result_out_of_range, the value left as
-// it was, when it is beyond the type's range (or, from the standard library, below it).
+// it was, when it is beyond the type's range (or, from the standard library, below its
+// smallest subnormal).
 template <class T>
 std::from_chars_result floating_from_chars(const char* first, const char* last, T& value) {
     if constexpr (sizeof(T) <= sizeof(double) ? PLATFORM_LIBRARY_FROM_CHARS
                                               : PLATFORM_LIBRARY_LONG_DOUBLE_FROM_CHARS) {
-        return std::from_chars(first, last, value, std::chars_format::general);
+        const std::from_chars_result read =
+            std::from_chars(first, last, value, std::chars_format::general);
+        if constexpr (sizeof(T) > sizeof(double)) {
+            // libstdc++ finds every long double subnormal out of range, which strtold reads.
+            if (read.ec == std::errc::result_out_of_range) {
+                return c_library_from_chars(first, last, value);
+            }
+        }
+        return read;
     } else {
         return c_library_from_chars(first, last, value);
     }

@@ -1,11 +1,10 @@
 // The C library's floating-point conversions, for a standard library that lacks some of
 // <charconv>'s (floating_chars.h): printf and strtod, which write and read the decimal point of
 // the locale that the program has set. The point is turned into that locale's and back, so
-// that a program in a locale with a decimal comma still writes and reads a point.
+// that a program in a locale with a decimal comma still writes and reads a point. strtold also
+// reads the long double subnormals that libstdc++'s from_chars refuses, so the long double
+// reading is here with every library.
 #include "floating_chars.h"
-
-#if !PLATFORM_LIBRARY_DOUBLE_TO_CHARS || !PLATFORM_LIBRARY_LONG_DOUBLE_TO_CHARS || \
-    !PLATFORM_LIBRARY_FROM_CHARS || !PLATFORM_LIBRARY_LONG_DOUBLE_FROM_CHARS
 
 #include <clocale>
 #include <cmath>
@@ -151,5 +150,3 @@ std::from_chars_result c_library_from_chars(const char* first, const char* last,
 }
 
 }  // namespace platform::detail
-
-#endif

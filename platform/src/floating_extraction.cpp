@@ -33,7 +33,10 @@ std::size_t take_digits(detail::textbuf_control& buffer, int& c, std::string& te
 bool scan_decimal(detail::textbuf_control buffer, std::string& text, int& c) {
     c = buffer.peek();
     if (c == '+' || c == '-') {
-        text += static_cast<char>(c);
+        // from_chars takes a minus and no plus: a plus is taken and left out of the text.
+        if (c == '-') {
+            text += '-';
+        }
         c = buffer.next();
     }
     std::size_t digits = take_digits(buffer, c, text);

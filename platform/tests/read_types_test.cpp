@@ -2,6 +2,7 @@
 // and the width that bounds a word.
 #include <climits>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -32,6 +33,21 @@ std::function<std::string(istream&)> read_as(T before, std::function<void(istrea
         }
         return words.str();
     };
+}
+
+// A value's shortest exact decimal text, as standard C++ writes it.
+template <class T>
+std::string text_of(T value) {
+    std::ostringstream words;
+    words.precision(std::numeric_limits<T>::max_digits10);
+    words << value;
+    return words.str();
+}
+
+// The text of a tenth of the number that text writes in the exponent form.
+std::string tenth_of(const std::string& text) {
+    const std::size_t e = text.find('e');
+    return text.substr(0, e + 1) + std::to_string(std::stoi(text.substr(e + 1)) - 1);
 }
 
 struct read_case {
@@ -105,6 +121,14 @@ const read_case cases[] = {
     {"below the smallest value is 0", "-0.001e-400 ", read_as(9.0), "-0", "good", " "},
     {"no words for numbers", "inf", read_as(9.0), "9", "fail", "inf"},
     {"a carriage return vanishes", "1\r5", read_as(0.0), "15", "eof", ""},
+    // A sign before the number, as in standard C++: a plus as well as a minus.
+    {"double with a plus", "+7 ", read_as(0.0), "7", "good", " "},
+    {"double with a plus and a point", "+2.5", read_as(0.0), "2.5", "eof", ""},
+    {"float with a plus and an exponent", "+1e3", read_as(0.0f), "1000", "eof", ""},
+    {"long double with a plus", "+0.25", read_as(0.0L), "0.25", "eof", ""},
+    {"a plus and a point first", "+.5", read_as(0.0), "0.5", "eof", ""},
+    {"a plus alone fails", "+x", read_as(9.0), "9", "fail", "x"},
+    {"two signs fail", "+-1", read_as(9.0), "9", "fail", "-1"},
 };
 
 TEST(ReadTypes, EveryTypeByTheConsoleRules) {
@@ -144,6 +168,38 @@ TEST(ReadTypes, TheWidthBoundsOneWordRead) {
     input.in() >> setw(3) >> word;
     EXPECT_EQ(word, "ijk");
     EXPECT_EQ(input.rest(), "lmnop");
+}
+
+// Each floating type reads down to its smallest subnormal, rounded to the nearest value, and
+// below half of it to 0: in every standard library, whether its from_chars reads subnormals
+// or not.
+template <class T>
+void reads_subnormals() {
+    const T smallest = std::numeric_limits<T>::denorm_min();
+    const struct {
+        std::string text;
+        T value;
+    } reads[] = {
+        {text_of(smallest), smallest},
+        {text_of(smallest * 3), smallest * 3},
+        {text_of(std::numeric_limits<T>::min() / 2), std::numeric_limits<T>::min() / 2},
+        {text_of(-smallest), -smallest},
+        {tenth_of(text_of(smallest)), T{0}},
+    };
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.text);
+        text_input input(read.text, 64);
+        T value = 9;
+        input.in() >> value;
+        EXPECT_EQ(value, read.value);
+        EXPECT_EQ(state_of(input.in()), "eof");
+    }
+}
+
+TEST(ReadTypes, DownToTheSmallestSubnormal) {
+    reads_subnormals<float>();
+    reads_subnormals<double>();
+    reads_subnormals<long double>();
 }
 
 }  // namespace
