@@ -56,6 +56,16 @@ std::string_view shortened(std::string_view name, std::size_t room) {
     return name.substr(0, length);
 }
 
+// How much of room the program name keeps beside the subject: all it needs when both fit or
+// when it is the shorter and fits in half; otherwise what the subject leaves, or half.
+std::size_t name_room(std::size_t name, std::size_t subject, std::size_t room) {
+    const std::size_t half = room / 2;
+    if (name + subject <= room || name <= half) {
+        return name;
+    }
+    return subject <= half ? room - subject : half;
+}
+
 }  // namespace
 
 void report_system_error(const char* subject, int error) {
@@ -63,21 +73,23 @@ void report_system_error(const char* subject, int error) {
 
     // One line, written at once: "name: subject: reason", then the line end, which the buffer
     // writes out as the system's text files end a line, and the whole as a message, in the
-    // characters the reader sees. The reason and the line end always
-    // arrive; a long program name is what gets shortened. Room is kept for a line end that
-    // goes out as two bytes.
+    // characters the reader sees. The reason and the line end always arrive. When the program
+    // name and the subject do not both fit, the shorter of them keeps up to half of the room
+    // and the longer one is shortened to the rest, each where a character ends. Room is kept
+    // for a line end that goes out as two bytes.
     char line[1023];
     char* const end = line + sizeof line;
-    const std::string_view tail[] = {": ", subject, ": ", describe(error), "\n"};
-    std::size_t tail_length = 0;
-    for (std::string_view part : tail) {
-        tail_length += part.size();
-    }
+    const std::string_view reason = describe(error);
+    const std::size_t fixed = 2 + 2 + reason.size() + 1;
+    const std::size_t room = fixed < sizeof line ? sizeof line - fixed : 0;
+    const std::string_view name_text = system_io::program_name();
+    const std::string_view subject_text = subject;
+    const std::string_view name =
+        shortened(name_text, name_room(name_text.size(), subject_text.size(), room));
+    const std::string_view parts[] = {name, ": ",   shortened(subject_text, room - name.size()),
+                                      ": ", reason, "\n"};
     char* next = line;
-    if (tail_length < sizeof line) {
-        next = append(next, end, shortened(system_io::program_name(), sizeof line - tail_length));
-    }
-    for (std::string_view part : tail) {
+    for (std::string_view part : parts) {
         next = append(next, end, part);
     }
     textbuf::cell storage[sizeof line];

@@ -13,6 +13,7 @@
 #include <platform/system_error.h>
 
 #include "file_stream_fixture.h"
+#include "scratch_io.h"
 #include "test_system.h"
 
 namespace platform::testing {
@@ -269,6 +270,37 @@ TEST_F(FileStream, RefusesStandardOutputsOwnFile) {
     EXPECT_EQ(file.error(), reason::same_as_output);
     EXPECT_STREQ(describe(file.error()), "input file is output file");
     EXPECT_EQ(file_bytes(), "old");
+}
+
+// A report with a long subject keeps its reason and its line end: the subject is what gets
+// shortened, where a character ends, to what fits in one line of at most 1,023 bytes.
+TEST(SystemError, ALongSubjectIsShortenedNeverTheReason) {
+    const std::string tail = std::string(": ") + describe(reason::directory) + "\n";
+    std::string letters;
+    for (int i = 0; i < 600; ++i) {
+        letters += "\xc3\xa9";  // é, two bytes
+    }
+    // A cut at either byte of an é.
+    for (const std::string& subject : {std::string(1100, 's'), letters, "x" + letters}) {
+        SCOPED_TRACE(subject.substr(0, 3));
+        const int saved = dup_fd(2);
+        const int file = nameless_file();
+        ASSERT_GE(dup2_fd(file, 2), 0);
+        report_system_error(subject.c_str(), reason::directory);
+        ASSERT_GE(dup2_fd(saved, 2), 0);
+        close_fd(saved);
+        const std::string message = content_of(file);
+        close_fd(file);
+        ASSERT_GE(message.size(), tail.size());
+        EXPECT_EQ(message.substr(message.size() - tail.size()), tail) << message;
+        EXPECT_LE(message.size(), 1023u);
+        EXPECT_GT(message.size(), 900u) << "shortened no more than needed";
+        const std::size_t start = message.find(": ") + 2;
+        const std::string kept = message.substr(start, message.size() - tail.size() - start);
+        EXPECT_EQ(subject.substr(0, kept.size()), kept);
+        EXPECT_NE(static_cast<unsigned char>(subject[kept.size()]) & 0xC0, 0x80)
+            << "cut where a character ends";
+    }
 }
 
 }  // namespace

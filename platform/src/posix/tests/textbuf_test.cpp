@@ -1,12 +1,15 @@
 // The text buffer on what only POSIX offers: a pseudo-terminal, a device that is always full,
 // and a read of a folder.
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <platform/iomanip.h>
@@ -56,6 +59,35 @@ TEST(Output, ATerminalGetsTextAtTheEndOfEachOperation) {
     }
     ::close(slave);
     ::close(master);
+}
+
+// A full buffer of short lines goes out in one write, its line feeds expanded to CR LF, as on
+// Windows: counted on a socket that keeps each write a packet of its own.
+TEST(Output, AFullBufferOfLinesGoesOutAsCrLfInOneWrite) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
+    const int room = 1 << 20;
+    ASSERT_EQ(::setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &room, sizeof room), 0);
+    std::vector<textbuf::cell> storage(64 * 1024);
+    textbuf buffer(ends[1], storage.data(), storage.size());
+    detail::textbuf_control(buffer).set_crlf_line_ends(true);
+    std::string lines;
+    while (lines.size() < storage.size()) {
+        lines += "a\n";
+    }
+    lines.resize(storage.size());
+    ASSERT_TRUE(buffer.write(lines.data(), lines.size()));
+    ASSERT_TRUE(buffer.sync());
+    ::close(ends[1]);
+    std::vector<char> packet(256 * 1024);
+    std::size_t packets = 0, bytes = 0;
+    for (ssize_t got; (got = ::recv(ends[0], packet.data(), packet.size(), 0)) > 0;) {
+        ++packets;
+        bytes += static_cast<std::size_t>(got);
+    }
+    ::close(ends[0]);
+    EXPECT_EQ(packets, 1u);
+    EXPECT_EQ(bytes, lines.size() + lines.size() / 2);
 }
 
 TEST(Failures, AFailedWriteIsKeptAndTheRestDropped) {
