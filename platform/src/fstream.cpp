@@ -98,6 +98,12 @@ bool file_stream_base::is_open() const noexcept {
     return textbuf_facts(file_).fd() != no_file;
 }
 
+// A file that cannot be opened: the stream failed, as in standard C++, so that exceptions(failbit)
+// throws there; and bad, the console's rule, so that it does not move.
+void file_stream_base::refuse_open() {
+    setstate(ios::failbit | ios::badbit);
+}
+
 void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot) {
     if (is_open()) {
         setstate(ios::failbit);
@@ -105,7 +111,7 @@ void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot
     }
     if (modes_conflict(mode)) {
         kept_error_ = reason::conflicting_modes;
-        setstate(ios::badbit);
+        refuse_open();
         return;
     }
     if (has(mode, ios::app)) {
@@ -115,7 +121,7 @@ void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot
     const bool write = has(mode, ios::out);
     if (!read && !write) {
         kept_error_ = reason::no_access_mode;
-        setstate(ios::badbit);
+        refuse_open();
         return;
     }
     const file_open::access wanted{read, write, has(mode, ios::nocreate),
@@ -129,7 +135,7 @@ void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot
     const int fd = file_open::open(name, wanted, prot, error, empty);
     if (fd < 0) {
         kept_error_ = error;
-        setstate(ios::badbit);
+        refuse_open();
         return;
     }
     kept_error_ = 0;

@@ -80,6 +80,9 @@ TEST_F(FileStream, EachModeOpensKeepsAndWritesAsTheClassicConsoleDid) {
                 EXPECT_EQ(file.is_open(), opens);
                 EXPECT_EQ(static_cast<bool>(file), file.is_open())
                     << "a failed open is a failed stream";
+                if (!opens) {
+                    EXPECT_EQ(file.rdstate(), ios::failbit | ios::badbit);
+                }
                 if (writes) {
                     file << "AB";
                 } else if (file.is_open()) {
@@ -301,6 +304,25 @@ TEST_F(FileStream, BinaryKeepsEveryByteTextKeepsTheRules) {
         text << "1\n";
     }
     EXPECT_EQ(file_bytes(), crlf_line_ends ? "1\r\n" : "1\n");
+}
+
+// The textbook idiom: with exceptions(failbit) set, a failed open throws, as in standard C++;
+// an open that succeeds throws nothing, and neither does one that fails without it.
+TEST_F(FileStream, AFailedOpenThrowsWithExceptionsOfFailbit) {
+    ifstream in;
+    in.exceptions(ios::failbit);
+    EXPECT_THROW(in.open(path("absent").c_str()), ios::failure);
+    EXPECT_TRUE(in.bad()) << "and bad, so that it does not move";
+    make_file("here");
+    ifstream present;
+    present.exceptions(ios::failbit);
+    EXPECT_NO_THROW(present.open(path().c_str()));
+    ofstream refused;
+    refused.exceptions(ios::badbit);
+    EXPECT_THROW(refused.open(path().c_str(), ios::out | ios::app | ios::trunc), ios::failure);
+    ifstream quiet;
+    EXPECT_NO_THROW(quiet.open(path("absent").c_str()));
+    EXPECT_EQ(quiet.rdstate(), ios::failbit | ios::badbit);
 }
 
 }  // namespace

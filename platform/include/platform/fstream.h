@@ -101,8 +101,8 @@ protected:
     //   whatever the umask, unless ios::nocreate; ios::noreplace fails when it exists;
     // - ios::out alone empties the file, as ios::trunc does; with ios::in, ios::app or
     //   ios::ate its content is kept.
-    // When the file cannot be opened, or the stream is open already, the stream is bad (failed
-    // when open already) and the file is left as it was.
+    // When the file cannot be opened, the stream is failed and bad, and when it is open already,
+    // failed; the file is left as it was.
     void open_file(const char* name, ios::open_mode mode, int prot);
 
     // The position as a byte offset in the file, or -1 when the stream has failed or the
@@ -121,6 +121,8 @@ protected:
 private:
     static constexpr int no_file = -1;
 
+    // A file not opened: the stream failed and bad.
+    void refuse_open();
     // Writes out and closes the file, if one is open, leaving the state as it is; frees the
     // storage.
     void release() noexcept;
