@@ -48,12 +48,15 @@ namespace detail {
 
 namespace {
 
+// Stops at the first character not delivered: a buffer that delivers none takes none later, so
+// a width far beyond what the file can hold ends at once on a stream that fails.
 bool write_repeated(textbuf& buffer, char c, std::size_t count) {
-    bool delivered = true;
     for (std::size_t i = 0; i < count; ++i) {
-        delivered = buffer.put(c) && delivered;
+        if (!buffer.put(c)) {
+            return false;
+        }
     }
-    return delivered;
+    return true;
 }
 
 }  // namespace

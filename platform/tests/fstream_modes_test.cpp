@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <platform/fstream.h>
+#include <platform/iomanip.h>
 #include <platform/reason.h>
 
 #include "file_stream_fixture.h"
@@ -323,6 +324,21 @@ TEST_F(FileStream, AFailedOpenThrowsWithExceptionsOfFailbit) {
     ifstream quiet;
     EXPECT_NO_THROW(quiet.open(path("absent").c_str()));
     EXPECT_EQ(quiet.rdstate(), ios::failbit | ios::badbit);
+}
+
+// A width no file could take, on a stream that cannot write: the write fails at once, and the
+// stream is bad, rather than trying each of the padding's characters.
+TEST_F(FileStream, AWidthBeyondWhatCanBeWrittenEndsAtOnce) {
+    make_file("old");
+    fstream file(path().c_str(), ios::in);
+    ASSERT_TRUE(file.is_open());
+    file.width(std::numeric_limits<streamsize>::max());
+    file << 'x';
+    EXPECT_TRUE(file.bad());
+    file.clear();
+    file << setw(std::numeric_limits<int>::max()) << setfill('0') << internal << -5;
+    EXPECT_TRUE(file.bad());
+    EXPECT_EQ(file_bytes(), "old");
 }
 
 }  // namespace
