@@ -84,41 +84,22 @@ function(add_build_fixtures)
     endforeach()
 endfunction()
 
-# gtest_cases(<variable> <source>...): the test cases of GoogleTest sources, as GoogleTest names
-# them (Suite.Case). A case is written TEST or TEST_F(Suite, Case) on one line; a line that
-# starts with TEST and cannot be read so stops the configuration, so that no case is left out
-# unseen.
-function(gtest_cases variable)
-    set(cases "")
-    foreach(source IN LISTS ARGN)
-        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
-        file(STRINGS ${source} lines REGEX "^TEST")
-        foreach(line IN LISTS lines)
-            if(NOT line MATCHES "^TEST(_F)? *\\( *([A-Za-z_0-9]+) *, *([A-Za-z_0-9]+) *\\)")
-                message(FATAL_ERROR "${source}: a test case this build cannot name: ${line}\n"
-                                    "Write it TEST(Suite, Case) on one line.")
-            endif()
-            list(APPEND cases "${CMAKE_MATCH_2}.${CMAKE_MATCH_3}")
-        endforeach()
-    endforeach()
-    set(${variable} ${cases} PARENT_SCOPE)
-endfunction()
-
 # add_gtest_cases(<label> <target> <prefix>): one test for each test case of the GoogleTest
-# program <target>, named <prefix><Suite>.<Case>. The cases are read from its sources when the
-# build is configured, so they are known before the program is built (its label's build fixture
-# builds it); a change to those sources configures the build again at its next run. A case that
-# the program does not have (a name the reading got wrong) fails: it would run nothing.
+# program <target>, named <prefix><Suite>.<Case>, by CMake's GoogleTest module. The cases are
+# read from its sources when the build is configured (gtest_add_tests), not listed by running
+# the program (gtest_discover_tests): so they are known before the program is built, and its
+# label's build fixture builds it before any of them runs; a change to those sources configures
+# the build again at its next run. A case that the program does not have (a name the reading got
+# wrong, a TEST in a comment) fails: it would run nothing.
+include(GoogleTest)
 function(add_gtest_cases label target prefix)
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)  # where the relative ones are
     list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
-    gtest_cases(cases ${sources})
-    set(tests "")
-    foreach(case IN LISTS cases)
-        add_test(NAME ${prefix}${case} COMMAND ${target} --gtest_filter=${case})
-        list(APPEND tests ${prefix}${case})
-    endforeach()
+    gtest_add_tests(TARGET ${target} SOURCES ${sources} TEST_PREFIX ${prefix} TEST_LIST tests)
+    if(NOT tests)
+        message(FATAL_ERROR "${target}: no test case found in its sources")
+    endif()
     set_tests_properties(${tests} PROPERTIES FAIL_REGULAR_EXPRESSION "\\] 0 tests from 0 test")
     demo_tests(${label} TARGETS ${target} TESTS ${tests})
 endfunction()

@@ -23,22 +23,20 @@ FILEECHO = program("fileecho")
 PROMPT = text_out(b"Enter a string\n")
 LONG = bytes(range(ord("a"), ord("z") + 1)) * 4  # 104 characters, no two neighbours alike
 
-# "TEXT" before (None: absent), typed input, "TEXT" after; the echo is "TEXT" after read as
-# text: carriage returns skipped, ending before the first 0x1A. How the word is read is the word
-# extraction's table, how it is stored over the start and read back the file stream's, and the
-# text rules the text buffer's (platform/tests/); here, what fileecho makes of them: a TEXT it
-# creates, the word over an older one, a TEXT made when nothing is typed, and the word cut at
-# its buffer of 80 bytes.
+# "TEXT" before (None: absent), typed input, "TEXT" after, and the echo written out. How the
+# word is read is the word extraction's table, how it is stored over the start and read back
+# the file stream's, and the text rules the text buffer's (platform/tests/); here, what
+# fileecho makes of them: a TEXT it creates, the word over an older one, a TEXT made when
+# nothing is typed, the word cut at its buffer of 80 bytes, and older bytes that the echo reads
+# as text: carriage returns dropped, the echo ending at a 0x1A.
 CASES = [
-    (None, b"hello\n", b"hello"),
-    (b"elephant", b"cat\n", b"catphant"),
-    (None, b"", b""),
-    (b"x" * 90, LONG[:80] + b"\n", LONG[:79] + b"x" * 11),  # cut at 79 characters
+    (None, b"hello\n", b"hello", b"hello"),
+    (b"elephant", b"cat\n", b"catphant", b"catphant"),
+    (None, b"", b"", b""),
+    (b"x" * 90, LONG[:80] + b"\n", LONG[:79] + b"x" * 11, LONG[:79] + b"x" * 11),
+    (b"one\r\ntwo\r\n", b"ONE\n", b"ONE\r\ntwo\r\n", b"ONE\ntwo\n"),
+    (b"abcdef\x1aghi", b"x\n", b"xbcdef\x1aghi", b"xbcdef"),
 ]
-
-
-def echo_of(content):
-    return text_out(content.split(b"\x1a", 1)[0].replace(b"\r", b""))
 
 
 # The bits of a TEXT the program creates (where the system keeps an access list, that list as
@@ -65,10 +63,10 @@ class Echo(unittest.TestCase):
         return result, after, os.stat(text), inode
 
     def test_every_row_of_the_table(self):
-        for before, typed, after in CASES:
+        for before, typed, after, echo in CASES:
             with self.subTest(before=before, typed=typed):
                 result, content, status, inode = self.run_in_folder(before, typed)
-                self.assertEqual(result.stdout, PROMPT + echo_of(after))
+                self.assertEqual(result.stdout, PROMPT + text_out(echo))
                 self.assertEqual(content, after)
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
@@ -97,7 +95,8 @@ class Echo(unittest.TestCase):
         before = b"line of text\r\n" * 100000
         result, content, _, _ = self.run_in_folder(before, b"LINE\n")
         self.assertEqual(content, b"LINE" + before[4:])
-        self.assertEqual(result.stdout, PROMPT + echo_of(content))
+        self.assertEqual(result.stdout,
+                         PROMPT + text_out(b"LINE of text\n" + b"line of text\n" * 99999))
 
 
 class Pipes(unittest.TestCase):

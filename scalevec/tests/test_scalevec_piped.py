@@ -2,10 +2,12 @@
 before it waits, and its system errors."""
 
 import os
+import re
 import subprocess
 import time
 import unittest
 
+import guide_sessions
 from demo_testing import (CLOSED, PipeSession, WriteErrorTests, assert_waits_after, posix_only,
                           program, reason, run, text_out)
 
@@ -20,24 +22,39 @@ def report(m, p):
 # typed input, m, p. How a number is read (prefixes, signs, wrapping, what stops it, text mode)
 # is the integer extraction's table (platform/tests/integer_extraction_test.cpp); here, what
 # scalevec makes of it: three numbers read by those rules, p doubling m in 16 bits, the
-# elements a failed read leaves at 0, and input beyond three numbers left unread.
+# elements a failed read leaves at 0, and input beyond three numbers left unread. The guide's
+# sample sessions are rows of this table too (guide_rows).
 CASES = [
     (b"1 2 3\n", b"(1, 2, 3)", b"(2, 4, 6)"),
     (b"0x1A 017 -5\n", b"(26, 15, -5)", b"(52, 30, -10)"),
-    (b"20000 -20000 32767\n", b"(20000, -20000, 32767)", b"(-25536, 25536, -2)"),
     (b"16384 -16385 -32768\n", b"(16384, -16385, -32768)", b"(-32768, 32766, 0)"),
-    (b"12abc\n", b"(12, 0, 0)", b"(24, 0, 0)"),
     (b"1 2", b"(1, 2, 0)", b"(2, 4, 0)"),
     (b"1 2 3 4 5\n", b"(1, 2, 3)", b"(2, 4, 6)"),
 ]
 
+GUIDE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "README.md")
+PIPED_SESSION = re.compile(r"^\$ printf '([^'\\]*(?:\\n)?)' \| scalevec\n(.*?)(?=^\$ |\Z)",
+                           re.MULTILINE | re.DOTALL)
+
+
+def guide_rows():
+    """The piped runs of the guide's sample sessions, as typed input and the whole output: the
+    sessions are their one home, run here on every system as well as through a shell where the
+    guide's own test runs them (scalevec.guide)."""
+    with open(GUIDE, encoding="utf-8") as f:
+        blocks = guide_sessions.sessions(f.read())
+    return [(typed.replace("\\n", "\n").encode(), text_out(output.encode()))
+            for block in blocks for typed, output in PIPED_SESSION.findall(block)]
+
 
 class TypedInput(unittest.TestCase):
     def test_every_row_of_the_table(self):
-        for typed, m, p in CASES:
+        rows = [(typed, report(m, p)) for typed, m, p in CASES] + guide_rows()
+        self.assertGreater(len(rows), len(CASES), "the guide's sessions are rows too")
+        for typed, output in rows:
             with self.subTest(typed=typed):
                 result = run(SCALEVEC, typed)
-                self.assertEqual(result.stdout, report(m, p))
+                self.assertEqual(result.stdout, output)
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
 
