@@ -26,7 +26,7 @@ int main() {
 }
 CPP
 # shellcheck disable=SC2046
-g++ -O2 -static $(flags --cflags) "$out/hello_platform.cpp" -o "$out/hello_platform" \
+g++ -std=c++20 -O2 -static $(flags --cflags) "$out/hello_platform.cpp" -o "$out/hello_platform" \
     $(flags --libs --static)
 cc -O2 -static -s bench/reference/hello_stdio.c -o "$out/hello_stdio"
 [ "$("$out/hello_platform")" = "hello, world" ] || { echo "the platform's hello world failed" >&2; exit 1; }

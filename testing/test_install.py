@@ -39,6 +39,13 @@ int main() {
     return 0;
 }
 """
+# A program that its learner compiles in a later C++ than the platform needs.
+LATER_STANDARD = """#include <platform/iostream.h>
+static_assert(__cplusplus > 202002L, "compiled as C++20, not in the standard asked for");
+int main() {}
+"""
+# The macro by which each C++ standard library makes itself known.
+LIBRARY_MACROS = {"libstdc++": "__GLIBCXX__", "libc++": "_LIBCPP_VERSION"}
 
 
 def warned_of(output):
@@ -205,6 +212,40 @@ class Install(unittest.TestCase):
                                              capture_output=True, text=True)
                     self.assertEqual(checked.returncode, 0, checked.stderr)
                     self.assert_warnings(checked.stderr, warned)
+
+            # The standard the learner asks for wins over the platform's flags, which ask for
+            # none: C++20 is the least the headers take (c++2b: C++23 to every compiler here).
+            with open(os.path.join(folder, "main.cpp"), "w") as f:
+                f.write(LATER_STANDARD)
+            later = command.replace("-std=c++20", "-std=c++2b").replace(" -o main",
+                                                                        " -fsyntax-only -o main")
+            checked = subprocess.run(later, shell=True, cwd=folder, env=env, capture_output=True,
+                                     text=True)
+            self.assertEqual(checked.returncode, 0, checked.stderr)
+
+    @demo_testing.posix_only("the cross build's compiler has one standard library")
+    def test_another_standard_library_stops_at_a_first_error_that_names_the_platforms(self):
+        compiler = [cmake_argument("CMAKE_CXX_COMPILER") or "c++",
+                    *shlex.split(cmake_argument("CMAKE_CXX_FLAGS"))]
+        if "-stdlib=libc++" in compiler:
+            built_with, other = "libc++", [word for word in compiler if word != "-stdlib=libc++"]
+        else:
+            built_with, other = "libstdc++", ["clang++", "-stdlib=libc++"]
+        other_library, = set(LIBRARY_MACROS) - {built_with}
+        probe = subprocess.run(
+            [*other, "-std=c++20", "-fsyntax-only", "-x", "c++", "-"], capture_output=True,
+            input=f"#include <version>\n#ifndef {LIBRARY_MACROS[other_library]}\n#error\n#endif\n",
+            text=True)
+        if probe.returncode != 0:
+            self.skipTest(f"no compiler with {other_library} here")
+        with tempfile.TemporaryDirectory() as prefix:
+            install(prefix, component="development")
+            compiled = subprocess.run(
+                [*other, "-std=c++20", "-I", os.path.join(prefix, "include"), "-fsyntax-only",
+                 os.path.join(OWN_PROGRAM, "main.cpp")], capture_output=True, text=True)
+        self.assertNotEqual(compiled.returncode, 0)
+        first_error = next(line for line in compiled.stderr.splitlines() if "error" in line)
+        self.assertIn(f"The console platform was built with {built_with},", first_error)
 
     def test_destdir_is_honoured(self):
         with tempfile.TemporaryDirectory() as destdir:

@@ -42,7 +42,8 @@ def guides(folder):
 
 def platform(prefix, libdir):
     """The platform for a learner's programs: headers, library, CMake package, pkg-config."""
-    return ({os.path.join(prefix, "include", "platform", name) for name in os.listdir(HEADERS)}
+    return ({os.path.join(prefix, "include", "platform", name)
+             for name in os.listdir(HEADERS) + ["standard_library.h"]}
             | {os.path.join(prefix, libdir, name) for name in
                ["libconsole_platform.a", "pkgconfig/console_platform.pc"]}
             | {os.path.join(prefix, libdir, "cmake", "console_platform", name)

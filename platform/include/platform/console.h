@@ -5,6 +5,8 @@
 // not a terminal, the wait returns at once, so scripted runs never hang.
 #pragma once
 
+#include "platform/language.h"  // first: a build in an older C++ or another library stops there
+
 namespace platform {
 
 // Blanks the screen and puts the cursor at the top-left corner, using the terminal's own

@@ -8,6 +8,14 @@
 #include <the build stops here: see the error above>
 #endif
 
+// Installed, the platform names the C++ standard library it was built with, which a program on
+// it must use too; <version> tells which one this compile has.
+#if __has_include("standard_library.h")
+#include <version>
+
+#include "standard_library.h"
+#endif
+
 namespace platform::detail {
 
 // Tells the compiler what holds at this point, so that it drops the tests that follow from it.

@@ -5,6 +5,7 @@
 // platform's own reasons (reason.h).
 #pragma once
 
+#include "platform/language.h"  // first: a build in an older C++ or another library stops there
 #include "platform/reason.h"
 
 namespace platform {
