@@ -81,6 +81,9 @@ async function compile(session) {
 // A run of the compiled program on the page's terminal, once it has the program's folder.
 async function startRun(session, wasm) {
   const { page, parts } = session;
+  // The terminal takes the keys for the program; a program that never asked for one gives
+  // the focus back to where Run was pressed (the editor, on Ctrl+Enter).
+  const runFrom = document.activeElement;
   page.terminal.reset();
   page.terminal.focus();
   const run = new Run(page, {
@@ -88,6 +91,9 @@ async function startRun(session, wasm) {
       if (session.run === run) {
         session.run = null;
         parts.stopButton.disabled = true;
+      }
+      if (!run.tookInput && document.activeElement === page.terminal.textarea) {
+        runFrom?.focus();
       }
     },
   });

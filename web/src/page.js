@@ -7,6 +7,7 @@
 import { collect, empty } from './emscripten_folder.js';
 import { openProgramFolder, Run } from './run.js';
 import { instantiate } from './shipped_program.js';
+import { leaveOnEscapeTab } from './terminal/leave_keys.js';
 import { followTheme } from './theme.js';
 
 const program = document.body.dataset.program;
@@ -58,7 +59,10 @@ const terminal = new Terminal({
   screenReaderMode: true,
 });
 followTheme(terminal);
+leaveOnEscapeTab(terminal);
 terminal.open(document.getElementById('terminal'));
+// The line beside the terminal says how to leave it.
+terminal.textarea.setAttribute('aria-describedby', 'keys-help');
 terminal.focus();
 
 const consoleDemo = { terminal, exitStatus: null };

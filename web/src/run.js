@@ -50,6 +50,7 @@ export class Run {
     this.quiet = false; // the terminal hung up: another program runs in it now
     this.over = false;
     this.kept = null; // the files as the program last closed one
+    this.tookInput = false; // whether the program read from the terminal or waited for a key
     this.ended = new Promise((resolve) => (this.reportEnded = resolve));
   }
 
@@ -90,11 +91,18 @@ export class Run {
   }
 
   read(capacity) {
+    this.tookInput = true;
     return this.discipline.read(capacity);
   }
 
-  takeKey() {
-    return this.discipline.takeKey();
+  // The key wait is said on the end line (a live region), since nothing on the screen shows it.
+  async takeKey() {
+    this.tookInput = true;
+    this.page.endLine.textContent = `${this.page.program} is waiting for a key`;
+    await this.discipline.takeKey();
+    if (!this.over) {
+      this.running();
+    }
   }
 
   keep(entries) {

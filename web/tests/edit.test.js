@@ -11,6 +11,7 @@ import {
   launch,
   screen,
   serve,
+  until,
   untilExit,
   untilScreen,
 } from './browser.js';
@@ -213,6 +214,53 @@ test('every edit page: no serious accessibility fault and nothing out of reach, 
     expectNoErrors(page);
     await page.close();
   }
+});
+
+// A learner who types a program in the editor: each line's own text and Enter, the editor
+// indenting, a closing brace dedenting; no bracket or quote doubled, a long line wrapped with
+// the start of every line in view; Ctrl+Enter runs, and a program that reads nothing gives the
+// focus back to the editor.
+const typedProgram = `#include "classes.h"
+
+// ${'a long comment that goes on '.repeat(8)}
+int main() {
+    P p;
+    if (sizeof(p) > 0) {
+        p.get_m(3);
+    }
+    p.get_n(4);
+    p.display();
+    return 0;
+}
+`;
+
+test('twobase: a program typed key by key is that program; Ctrl+Enter runs it and the focus comes back', async () => {
+  const page = await editing('twobase');
+  await page.waitForSelector('#run:not([disabled])', { timeout: 60000 });
+  await call(page, 'setSource', 'main.cpp', '');
+  const editor = '.cm-content[aria-label="main.cpp"]';
+  await page.focus(editor);
+  for (const line of typedProgram.trimEnd().split('\n')) {
+    await page.keyboard.type(line.trimStart());
+    await page.keyboard.press('Enter');
+  }
+  assert.equal((await sources(page))['main.cpp'], typedProgram);
+  const scrolled = await page.$eval('.cm-scroller', (s) => [s.scrollLeft, s.scrollWidth - s.clientWidth]);
+  assert.deepEqual(scrolled, [0, 0], 'nothing of any line is out of view sideways');
+
+  await page.keyboard.down('Control');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Control');
+  await expectScreen(page, 'm = 3\nn = 4\nm * n = 12');
+  assert.equal(await untilExit(page), 0);
+  await until(
+    page,
+    () => page.evaluate((selector) => document.activeElement.matches(selector) || undefined, editor),
+    'the focus back in the editor',
+  );
+  await call(page, 'reset');
+  expectNoErrors(page);
+  await page.close();
 });
 
 test('fileecho: the shipped page and the edited program share one TEXT', async () => {

@@ -35,6 +35,12 @@ const lineCases = [
     shown: '^[[2b' + '\b \b'.repeat(5) + '^[P\r\n',
   },
   {
+    name: 'a lone Escape goes into the line with the key after it',
+    typed: ['ab', '\x1b', 'c', '\x1b', '\x1b', '\r'],
+    reads: ['ab\x1bc\x1b\x1b\n'],
+    shown: 'ab^[c^[^[\r\n',
+  },
+  {
     name: 'Ctrl-U erases the whole line',
     typed: ['abc', '\x15', 'd\r'], reads: ['d\n'], shown: 'abc\b \b\b \b\b \bd\r\n',
   },
@@ -136,6 +142,31 @@ test('a tab is echoed as blanks up to the next tab stop and erased whole', async
   terminal.type('\t', '\x7f', '\t', 'c\r');
   assert.deepEqual(await readAll(discipline, 1), ['\tc\n']);
   assert.equal(terminal.shown, '\x1b[H\x1b[2Jab' + '      ' + '\b \b'.repeat(6) + '      c\r\n');
+});
+
+// Escape then Tab leaves the terminal (leave_keys.js); the Escape goes with the focus.
+test('a lone Escape is dropped when the focus leaves the terminal, and the line stays as it was', async () => {
+  const terminal = recordingTerminal();
+  terminal.textarea = new EventTarget(); // where the page's terminal takes the focus
+  const discipline = new LineDiscipline(terminal);
+  terminal.type('12', '\x1b');
+  terminal.textarea.dispatchEvent(new Event('blur'));
+  terminal.type('3\r');
+  assert.deepEqual(await readAll(discipline, 1), ['123\n']);
+  assert.equal(terminal.shown, '123\r\n');
+});
+
+test('an Escape typed before the key wait is its key; at the wait an Escape ends it at once', async () => {
+  const terminal = recordingTerminal();
+  const discipline = new LineDiscipline(terminal);
+  terminal.type('\x1b');
+  await discipline.takeKey();
+  let ended = false;
+  discipline.takeKey().then(() => (ended = true));
+  terminal.type('\x1b');
+  await new Promise((resolve) => setImmediate(resolve));
+  assert.equal(ended, true);
+  assert.equal(terminal.shown, '');
 });
 
 test('output goes out with a carriage return before each line feed', () => {

@@ -293,6 +293,37 @@ if (program === 'twobase') {
 }
 
 if (program === 'scalevec') {
+  // As a keyboard alone or a screen reader meets the page: a way out of the terminal and back
+  // that leaves the line as it was, the program's rows in the accessibility tree, and the key
+  // wait said in the live end line.
+  test('scalevec: Escape then Tab leaves the terminal, Shift+Tab comes back; rows and the key wait are read aloud', async () => {
+    const { page, errors } = await open();
+    const inTerminal = () =>
+      page.evaluate(() => document.activeElement === window.consoleDemo.terminal.textarea);
+    await expectScreen(page, scalevecPrompt);
+    await type(page, ['1 2', press('Escape'), press('Tab')]);
+    assert.equal(await inTerminal(), false, 'the focus left the terminal');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'edit');
+    await type(page, [press('Shift+Tab')]);
+    assert.equal(await inTerminal(), true, 'the focus is back in the terminal');
+    await type(page, [' 3', enter]);
+    await expectScreen(page, scalevecReport('1 2 3', '(1, 2, 3)', '(2, 4, 6)'));
+    const endLine = await page.$('#end-line');
+    assert.equal((await page.accessibility.snapshot({ root: endLine })).role, 'status');
+    const keyWaitSaid = async () =>
+      (await endLine.evaluate((line) => line.textContent)).includes('key') || undefined;
+    await until(page, keyWaitSaid, 'the key wait said');
+    assert.equal(await endLine.evaluate((line) => line.textContent), 'scalevec is waiting for a key');
+    // The rows follow the screen a moment later, as xterm.js gathers its changes.
+    const rowRead = async () =>
+      JSON.stringify(await page.accessibility.snapshot()).includes('m = (1, 2, 3)') || undefined;
+    await until(page, rowRead, "the program's row in the accessibility tree");
+    await type(page, [press('Escape')]);
+    assert.equal(await untilExit(page), 0);
+    assert.equal(await page.$eval('#end-line', (line) => line.textContent), 'scalevec ended with status 0');
+    assert.deepEqual(errors, []);
+  });
+
   test('scalevec: keys after the end start nothing; Run again waits anew', async () => {
     const { page, errors } = await open();
     const [session] = sessions.scalevec;

@@ -137,7 +137,7 @@ if (location.protocol === 'file:') {
 <p id="keys-help" class="keys-help">Keys typed in the terminal go to the program. To leave the
 terminal, press <kbd>Escape</kbd>, then <kbd>Tab</kbd> (or <kbd>Shift</kbd>+<kbd>Tab</kbd>);
 <kbd>Escape</kbd> then any other key reaches the program.</p>
-<p class="controls"><span id="end-line">${program.name} is loading</span>
+<p class="controls"><span id="end-line" role="status">${program.name} is loading</span>
 <button id="run-again" type="button" disabled>Run again</button>
 <button id="forget" type="button" hidden></button>
 <button id="edit" type="button" hidden>Edit</button></p>

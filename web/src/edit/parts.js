@@ -20,7 +20,11 @@ export function makeParts(manifest, sources, editing, onChange) {
     stopButton: button('stop', 'Stop', true),
     resetButton: button('reset', 'Reset', false),
     checkButton: button('check', 'Check', true),
-    status: element('span', { id: 'edit-status', textContent: 'Loading the compiler…' }),
+    status: element('span', {
+      id: 'edit-status',
+      role: 'status',
+      textContent: 'Loading the compiler…',
+    }),
     diagnosticsText: element('pre', { id: 'diagnostics', hidden: true }),
     checkReport: element('div', { id: 'check-report' }),
     editors: {},

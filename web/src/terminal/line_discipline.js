@@ -7,6 +7,11 @@
 // line being edited included, at most 64 KiB: what is typed or pasted beyond them is dropped,
 // and the bell rings. The program's output goes out with its control sequences' counts bounded.
 //
+// A lone Escape typed into a line waits for the key after it: Escape then Tab leaves the
+// terminal (leave_keys.js), and the Escape is dropped as the focus goes, so that a learner
+// who comes back finds the line as it was; with any other key it goes into the line before
+// that key. At the key wait an Escape is a key at once, as every other.
+//
 // The program sees it as write(bytes), read(capacity) and takeKey(); the last two answer with
 // promises, on which the program is suspended. Its parts, one job each: the line being edited
 // (line_editor.js), what waits to be read (typed_ahead.js), the key wait (key_wait.js), and
@@ -23,6 +28,7 @@ const BACKSPACE = 0x08;
 const DELETE = 0x7f;
 const KILL_LINE = 0x15; // Ctrl-U
 const END_OF_INPUT = 0x04; // Ctrl-D
+const ESCAPE = '\x1b';
 const BELL = '\x07';
 
 export class LineDiscipline {
@@ -38,12 +44,16 @@ export class LineDiscipline {
     this.waitingRead = null; // { capacity, resolve }
     this.waitingKey = null; // resolve
     this.hungUp = false; // the program runs on without the terminal
+    this.heldEscape = false; // a lone Escape typed into the line, until the next key
     this.listener = terminal.onData((data) => this.receive(data));
+    this.dropHeldEscape = () => (this.heldEscape = false);
+    terminal.textarea?.addEventListener('blur', this.dropHeldEscape);
   }
 
   // Stops listening to the terminal: the program has ended.
   close() {
     this.listener.dispose();
+    this.terminal.textarea?.removeEventListener('blur', this.dropHeldEscape);
   }
 
   // The terminal hangs up on the program, as when the page runs another program in it: what
@@ -80,8 +90,11 @@ export class LineDiscipline {
   takeKey() {
     return new Promise((resolve) => {
       if (!this.hungUp && !this.takeTypedKey()) {
-        this.waitingKey = resolve;
-        return;
+        if (!this.heldEscape) {
+          this.waitingKey = resolve;
+          return;
+        }
+        this.heldEscape = false; // typed before the wait, it is the key
       }
       resolve();
     });
@@ -103,6 +116,14 @@ export class LineDiscipline {
       this.endKeyWait();
       this.keepUnedited(data.slice(firstKey(data).length));
       return;
+    }
+    if (data === ESCAPE && !this.heldEscape) {
+      this.heldEscape = true;
+      return;
+    }
+    if (this.heldEscape) {
+      this.heldEscape = false;
+      data = ESCAPE + data;
     }
     for (const character of data) {
       this.edit(character);
