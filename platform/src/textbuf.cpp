@@ -275,34 +275,21 @@ bool textbuf::write_out(const cell* bytes, std::size_t length) {
     return record_write(write_all(fd_, bytes, length, writer));
 }
 
-namespace {
-
-// The block that line feeds are expanded through: twice the largest buffer that has written
-// through it on this thread, so that a full buffer goes out in one write however many line
-// feeds it holds. Grown when a larger buffer first needs it; null while it cannot be had.
-textbuf::cell* expansion_block(std::size_t size) {
-    thread_local std::unique_ptr<textbuf::cell[]> block;
-    thread_local std::size_t block_size = 0;
-    if (size > block_size) {
-        block.reset(new (std::nothrow) textbuf::cell[size]);
-        block_size = block != nullptr ? size : 0;
-    }
-    return block.get();
-}
-
-}  // namespace
-
 // Writes each line feed as a carriage return and a line feed, through a block of twice the
-// buffer's size, so that what the buffer held goes out in one write. Through a small block of
-// its own when the pending text fits in it, or when the large one cannot be had.
+// pending text's size, so that what the buffer held goes out in one write. Through a small
+// block on the stack when the pending text fits in it, or when the large one cannot be had:
+// the large one is the heap's for this one write, since nothing of it outlives the write and a
+// block kept across writes would have to outlive the last static object's output too.
 bool textbuf::write_crlf(const cell* bytes, std::size_t length) {
     cell small[2 * 512];
+    std::unique_ptr<cell[]> large;
     cell* expanded = small;
     std::size_t room = sizeof small;
     if (2 * length > room) {
-        if (cell* const large = expansion_block(2 * capacity_)) {
-            expanded = large;
-            room = 2 * capacity_;
+        large.reset(new (std::nothrow) cell[2 * length]);
+        if (large != nullptr) {
+            expanded = large.get();
+            room = 2 * length;
         }
     }
     std::size_t used = 0;
