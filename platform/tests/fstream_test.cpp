@@ -273,9 +273,12 @@ TEST_F(FileStream, RefusesStandardOutputsOwnFile) {
 }
 
 // A report with a long subject keeps its reason and its line end: the subject is what gets
-// shortened, where a character ends, to what fits in one line of at most 1,023 bytes.
+// shortened, where a character ends, to what fits in one line of at most 1,023 bytes (before
+// the system's line end). Where reports go out in another code page than UTF-8, only the
+// subject of ASCII letters comes back byte for byte.
 TEST(SystemError, ALongSubjectIsShortenedNeverTheReason) {
-    const std::string tail = std::string(": ") + describe(reason::directory) + "\n";
+    const std::string line_end = crlf_line_ends ? "\r\n" : "\n";
+    const std::string tail = std::string(": ") + describe(reason::directory) + line_end;
     std::string letters;
     for (int i = 0; i < 600; ++i) {
         letters += "\xc3\xa9";  // é, two bytes
@@ -293,7 +296,11 @@ TEST(SystemError, ALongSubjectIsShortenedNeverTheReason) {
         close_fd(file);
         ASSERT_GE(message.size(), tail.size());
         EXPECT_EQ(message.substr(message.size() - tail.size()), tail) << message;
-        EXPECT_LE(message.size(), 1023u);
+        EXPECT_LE(message.size() - line_end.size(), 1022u);
+        const bool ascii = subject[0] == 's';
+        if (!messages_in_utf8 && !ascii) {
+            continue;
+        }
         EXPECT_GT(message.size(), 900u) << "shortened no more than needed";
         const std::size_t start = message.find(": ") + 2;
         const std::string kept = message.substr(start, message.size() - tail.size() - start);

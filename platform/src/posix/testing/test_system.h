@@ -13,6 +13,8 @@
 namespace platform::testing {
 
 inline constexpr bool crlf_line_ends = false;
+// A report on standard error goes out in UTF-8, byte for byte.
+inline constexpr bool messages_in_utf8 = true;
 inline constexpr const char* null_device = "/dev/null";
 // The system's error for an access that the file's rights refuse.
 inline constexpr int access_denied = EACCES;

@@ -14,6 +14,8 @@
 namespace platform::testing {
 
 inline constexpr bool crlf_line_ends = true;
+// A report on standard error that is not a console goes out in the console's code page.
+inline constexpr bool messages_in_utf8 = false;
 inline constexpr const char* null_device = "NUL";
 // The system's error for an access that the file's rights refuse (ERROR_ACCESS_DENIED).
 inline constexpr int access_denied = 5;
