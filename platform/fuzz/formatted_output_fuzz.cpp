@@ -204,7 +204,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const int fd = fileno(file);
     textbuf::cell storage[512];
-    textbuf buffer(fd, storage, sizeof storage);
+    detail::descriptor_device device(fd);
+    textbuf buffer(device, storage, sizeof storage);
     detail::textbuf_control(buffer).set_crlf_line_ends(false);
     ostream platform_out(buffer);
     input_bytes in(data, size);

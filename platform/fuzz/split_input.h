@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "device.h"
 #include "platform/istream.h"
 #include "platform/textbuf.h"
 
@@ -62,7 +63,8 @@ private:
 
     int fd_;
     std::vector<textbuf::cell> storage_ = std::vector<textbuf::cell>(max_input);
-    textbuf buffer_{fd_, storage_.data(), storage_.size()};
+    detail::descriptor_device device_{fd_};
+    textbuf buffer_{device_, storage_.data(), storage_.size()};
     istream stream_{buffer_};
 };
 

@@ -9,7 +9,6 @@
 
 #include "file_open.h"
 #include "platform/system_error.h"
-#include "system_file.h"
 #include "system_io.h"
 #include "textbuf_control.h"
 
@@ -44,9 +43,15 @@ constexpr std::size_t capacity = 64 * 1024;
 
 }  // namespace
 
+struct opened_file {
+    explicit opened_file(int fd) noexcept : device(fd) {}
+    descriptor_device device;
+    textbuf::cell storage[capacity];
+};
+
 file_name::file_name(const std::string& text) noexcept : text_(text.c_str()) {}
 
-file_stream_base::file_stream_base(file_stream_base&& other) noexcept : file_(no_file, nullptr, 0) {
+file_stream_base::file_stream_base(file_stream_base&& other) noexcept {
     init(file_);
     swap_files(other);
     take_state(other);
@@ -73,29 +78,29 @@ void file_stream_base::swap_with(file_stream_base& other) noexcept {
 
 void file_stream_base::swap_files(file_stream_base& other) noexcept {
     textbuf_control(file_).swap(other.file_);
-    std::swap(storage_, other.storage_);
+    std::swap(open_, other.open_);
     std::swap(kept_error_, other.kept_error_);
     std::swap(appending_, other.appending_);
 }
 
 void file_stream_base::release() noexcept {
-    textbuf_control file(file_);
     if (is_open()) {
         file_.sync();
-        system_io::close(file.fd());
-        file.attach(no_file);
+        system_io::close(open_->device.descriptor());
     }
-    free_storage();
+    free_file();
 }
 
-void file_stream_base::free_storage() noexcept {
-    textbuf_control(file_).set_storage(nullptr, 0);
-    delete[] storage_;
-    storage_ = nullptr;
+void file_stream_base::free_file() noexcept {
+    textbuf_control file(file_);
+    file.attach(nullptr);
+    file.set_storage(nullptr, 0);
+    delete open_;
+    open_ = nullptr;
 }
 
 bool file_stream_base::is_open() const noexcept {
-    return textbuf_facts(file_).fd() != no_file;
+    return open_ != nullptr;
 }
 
 // A file that cannot be opened: the stream failed, as in standard C++, so that exceptions(failbit)
@@ -130,7 +135,7 @@ void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot
     const bool empty =
         write && (has(mode, ios::trunc) || !(read || has(mode, ios::app) || has(mode, ios::ate)));
     // The storage first: when it cannot be had, no file has been opened either.
-    std::unique_ptr<textbuf::cell[]> storage(new textbuf::cell[capacity]);
+    auto opened = std::make_unique<opened_file>(-1);
     int error = 0;
     const int fd = file_open::open(name, wanted, prot, error, empty);
     if (fd < 0) {
@@ -140,10 +145,11 @@ void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot
     }
     kept_error_ = 0;
     appending_ = has(mode, ios::app);
+    opened->device = descriptor_device(fd);
+    open_ = opened.release();
     textbuf_control file(file_);
-    file.attach(fd);
-    storage_ = storage.release();
-    file.set_storage(storage_, capacity);
+    file.attach(&open_->device);
+    file.set_storage(open_->storage, capacity);
     file.set_binary(has(mode, ios::binary));
     file.set_read_only(!write);
     // The file is new to the stream: what failed on the one before does not stay.
@@ -159,15 +165,13 @@ void file_stream_base::close() {
         setstate(ios::failbit);  // there is nothing to close
         return;
     }
-    textbuf_control file(file_);
     const bool written = file_.sync();
     int first_error = error();
-    const int close_error = system_io::close(file.fd());
+    const int close_error = system_io::close(open_->device.descriptor());
     if (first_error == 0) {
         first_error = close_error;
     }
-    file.attach(no_file);
-    free_storage();
+    free_file();
     kept_error_ = first_error;
     if (!written || close_error != 0) {
         setstate(ios::failbit);
@@ -197,7 +201,7 @@ void file_stream_base::seek(streamoff offset, ios::seek_dir from) {
     if (from == ios::cur) {
         origin = file.tell();
     } else if (from == ios::end) {
-        origin = file_.sync() ? system_file::size(file.fd()) : -1;
+        origin = file_.sync() ? open_->device.size() : -1;
     }
     const long long target = offset_from(origin, offset);
     if (target < 0 || !file.seek_to(target)) {

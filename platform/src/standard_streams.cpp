@@ -1,3 +1,4 @@
+#include "device.h"
 #include "platform/iostream.h"
 #include "system_io.h"
 
@@ -10,20 +11,21 @@ constexpr std::size_t input_buffer_size = 64 * 1024;
 
 // The buffers are constant-initialised: starting up costs nothing until a stream is used.
 // Nothing destroys them, so they serve every destructor of the program too.
+constinit detail::descriptor_device standard_input{system_io::standard_input};
+constinit detail::descriptor_device standard_output{system_io::standard_output};
+constinit detail::descriptor_device standard_error{system_io::standard_error};
 constinit textbuf::cell output_storage[output_buffer_size];
 constinit textbuf::cell input_storage[input_buffer_size];
-constinit textbuf output_buffer{system_io::standard_output, output_storage, output_buffer_size};
-constinit textbuf input_buffer{system_io::standard_input, input_storage, input_buffer_size,
-                               &output_buffer};
+constinit textbuf output_buffer{standard_output, output_storage, output_buffer_size};
+constinit textbuf input_buffer{standard_input, input_storage, input_buffer_size, &output_buffer};
 // clog and cerr share standard error: cerr is tied to clog, which is tied to cout, so before cerr
 // writes, cout's pending text goes out and then clog's, and standard error keeps the order in
 // which clog and cerr were written.
 constinit textbuf::cell error_storage[output_buffer_size];
 constinit textbuf::cell log_storage[output_buffer_size];
-constinit textbuf log_buffer{system_io::standard_error, log_storage, output_buffer_size,
-                             &output_buffer};
-constinit textbuf error_buffer{system_io::standard_error, error_storage, output_buffer_size,
-                               &log_buffer, textbuf::unit_buffered};
+constinit textbuf log_buffer{standard_error, log_storage, output_buffer_size, &output_buffer};
+constinit textbuf error_buffer{standard_error, error_storage, output_buffer_size, &log_buffer,
+                               textbuf::unit_buffered};
 
 }  // namespace
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "device.h"
 #include "platform/iostream.h"
 #include "platform/textbuf.h"
 #include "system_io.h"
-#include "textbuf_control.h"
 
 namespace platform {
 
@@ -93,8 +93,9 @@ void report_system_error(const char* subject, int error) {
         next = append(next, end, part);
     }
     textbuf::cell storage[sizeof line];
-    textbuf message(system_io::standard_error, storage, sizeof storage);
-    detail::textbuf_control(message).set_message_text();
+    detail::descriptor_device standard_error(system_io::standard_error,
+                                             detail::descriptor_device::message);
+    textbuf message(standard_error, storage, sizeof storage);
     message.write(line, static_cast<std::size_t>(next - line));
     message.sync();
 }

@@ -4,10 +4,9 @@
 #include <memory>
 #include <new>
 
+#include "device.h"
 #include "platform/reason.h"
-#include "system_file.h"
 #include "system_io.h"
-#include "write_all.h"
 
 namespace platform {
 
@@ -72,7 +71,7 @@ void textbuf::fill_block() {
     const bool last_dropped_any = dropped_any_;
     reset_reading();  // the input has not ended, or fill would not be called
 
-    const long count = fd_ < 0 ? 0 : system_io::read_some(fd_, base_, capacity_);
+    const long count = device_ == nullptr ? 0 : device_->read(base_, capacity_);
     if (count <= 0) {
         // The end of the file, or a read that failed, ends the input for good: asking again
         // would make a terminal user end the input twice. The last block stays, all taken, so
@@ -121,20 +120,21 @@ void textbuf::start_reading() {
 
 // How many raw bytes of the last block the characters taken so far stand for: more than the
 // characters when carriage returns were dropped before them. The block's bytes are read again
-// to count them, which only happens when a stream turns from reading to writing. -1 when they
-// could not be read again.
+// to count them, which only happens when a stream turns from reading to writing; the device is
+// then at the block's end again. -1 when they could not be read again.
 long textbuf::raw_bytes_taken() {
     const auto taken = static_cast<long>(next_ - base_);
     if (!dropped_any_) {
         return taken;
     }
-    const long long block_end = system_io::position(fd_);
+    const long long block_end = device_->tell();
     if (block_end < 0) {
         note_read_error(static_cast<int>(-block_end));
         return -1;
     }
-    const long count = system_io::read_at(fd_, base_, static_cast<std::size_t>(raw_length_),
-                                          block_end - raw_length_);
+    const int moved = device_->seek(block_end - raw_length_);
+    const long count =
+        moved != 0 ? -moved : device_->read(base_, static_cast<std::size_t>(raw_length_));
     if (count != raw_length_) {
         note_read_error(count < 0 ? static_cast<int>(-count) : reason::changed_while_read);
         return -1;
@@ -154,9 +154,9 @@ int textbuf::stop_reading() {
     const long read_ahead = raw_length_ - raw_taken;
     int error = raw_taken < 0 ? read_error_ : 0;
     if (raw_taken >= 0 && read_ahead > 0) {
-        const long long block_end = system_io::position(fd_);
-        error = block_end < 0 ? static_cast<int>(-block_end)
-                              : system_io::move_to(fd_, block_end - read_ahead);
+        const long long block_end = device_->tell();
+        error =
+            block_end < 0 ? static_cast<int>(-block_end) : device_->seek(block_end - read_ahead);
         note_read_error(error);
     }
     reset_reading();
@@ -165,11 +165,11 @@ int textbuf::stop_reading() {
 }
 
 int textbuf::place_gone() const {
-    const long long here = system_io::position(fd_);
+    const long long here = device_->tell();
     if (here < 0) {
         return static_cast<int>(-here);
     }
-    const long long size = system_file::size(fd_);
+    const long long size = device_->size();
     if (size < 0) {
         return static_cast<int>(-size);
     }
@@ -187,7 +187,7 @@ void textbuf::note_read_error(int error) noexcept {
 bool textbuf::start_writing() {
     if (!mode_known_) {
         mode_known_ = true;
-        terminal_ = system_io::is_terminal(fd_);
+        terminal_ = device_->is_terminal();
         write_through_ = terminal_ || unit_buffered_;
     }
     int error = 0;
@@ -226,7 +226,7 @@ bool textbuf::write(const char* text, std::size_t length) {
 }
 
 bool textbuf::put_slow(char c) {
-    if (fd_ < 0 || read_only_) {
+    if (device_ == nullptr || read_only_) {
         return false;  // no file to deliver it to
     }
     if (put_next_ < put_end_) {  // room, where put_plain's window is closed
@@ -271,8 +271,7 @@ bool textbuf::writes_crlf() const noexcept {
 }
 
 bool textbuf::write_out(const cell* bytes, std::size_t length) {
-    const write_function writer = message_text_ ? system_io::write_message : system_io::write_some;
-    return record_write(write_all(fd_, bytes, length, writer));
+    return record_write(device_->write(bytes, length));
 }
 
 // Writes each line feed as a carriage return and a line feed, through a block of twice the
@@ -331,7 +330,7 @@ bool textbuf_control::seek_to(long long offset) {
     }
     b.reset_reading();
     b.direction_ = textbuf::direction::idle;
-    const int error = system_io::move_to(b.fd_, offset);
+    const int error = b.device_->seek(offset);
     b.note_read_error(error);
     return moved && error == 0;
 }
@@ -349,7 +348,7 @@ long long textbuf_control::tell() {
     } else if (b.direction_ == textbuf::direction::reading) {
         b.stop_reading();  // the file's position is then the next character's
     }
-    const long long position = system_io::position(b.fd_);
+    const long long position = b.device_->tell();
     if (position < 0) {
         b.note_read_error(static_cast<int>(-position));
         return -1;
@@ -357,9 +356,9 @@ long long textbuf_control::tell() {
     return position + static_cast<long long>(pending);
 }
 
-void textbuf_control::attach(int fd) noexcept {
+void textbuf_control::attach(device* file) noexcept {
     textbuf& b = buffer_;
-    b.fd_ = fd;
+    b.device_ = file;
     b.binary_ = false;
     b.read_only_ = false;
     b.direction_ = textbuf::direction::idle;

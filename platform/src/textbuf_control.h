@@ -1,15 +1,16 @@
 // The control surface of a textbuf, for the platform's own code and its tests: what a program
 // does not reach through rdbuf(). The window of characters is in the public header; here are
-// the run of characters a reader scans at once, giving a character back, the file and its
+// the run of characters a reader scans at once, giving a character back, the device and its
 // modes, moving the position, writing around the text, and the reasons for failures.
 //
 //     textbuf_control file(buffer);
-//     file.attach(fd);
+//     file.attach(&device);
 //     file.set_binary(true);
 #pragma once
 
 #include <cstddef>
 
+#include "device.h"
 #include "platform/textbuf.h"
 
 namespace platform::detail {
@@ -19,7 +20,12 @@ class textbuf_facts {
 public:
     explicit textbuf_facts(const textbuf& buffer) noexcept : facts_(buffer) {}
 
-    int fd() const noexcept { return facts_.fd_; }
+    // The device, or none while a file stream has no file open.
+    device* file() const noexcept { return facts_.device_; }
+    // The system's descriptor beneath the device, or -1 when it has none.
+    int fd() const noexcept {
+        return facts_.device_ != nullptr ? facts_.device_->descriptor() : -1;
+    }
 
     // The reason (an error value, system_error.h) for the first failed read, and for the first
     // failed write; 0 while nothing failed.
@@ -80,20 +86,20 @@ public:
     // rule: for control sequences that are not part of the program's text.
     bool write_direct(const char* bytes, std::size_t length);
 
-    // --- Position and descriptor -----------------------------------------------------------
+    // --- Position and device ---------------------------------------------------------------
 
     // Writes out pending output, then moves the shared position to offset (from the start),
     // with nothing read ahead; false when the output or the move failed.
     bool seek_to(long long offset);
 
-    // The offset in the file of the next character to read or write: what was read ahead is
+    // The offset on the device of the next character to read or write: what was read ahead is
     // given back first (so the carriage returns dropped before it count), and pending output
     // counts as written. -1 when it cannot be told; the reason is then the read error.
     long long tell();
 
-    // Takes fd as the buffer's file, in text mode for reading and writing, with nothing read
-    // or pending and no failure.
-    void attach(int fd) noexcept;
+    // Takes file as the buffer's device (none: no file), in text mode for reading and writing,
+    // with nothing read or pending and no failure.
+    void attach(device* file) noexcept;
 
     // The storage the buffer reads and writes in, for a buffer with nothing read or pending
     // (one just attached): a file stream's, allocated while its file is open.
@@ -103,7 +109,7 @@ public:
         buffer_.update_windows();
     }
 
-    // Exchanges everything the two buffers hold, their files, storage, positions and
+    // Exchanges everything the two buffers hold, their devices, storage, positions and
     // failures: for a file stream that moves. Neither may be tied or tied to.
     void swap(textbuf& other) noexcept {
         const textbuf held = buffer_;
@@ -130,11 +136,6 @@ public:
     void set_crlf_line_ends(bool crlf) noexcept {
         buffer_.line_ends_ = crlf ? textbuf::line_ends::crlf : textbuf::line_ends::lf;
     }
-
-    // For a buffer whose text is a message for a person, the system's words in UTF-8 among it:
-    // written out so that its characters reach the reader as they are meant, where the system
-    // shows text in characters of its own rather than as bytes.
-    void set_message_text() noexcept { buffer_.message_text_ = true; }
 
     // Keeps error as the reason for a failed read, unless one failed before: a read of the same
     // input outside the buffer (the key wait's) fails the buffer's input too.

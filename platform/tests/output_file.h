@@ -17,22 +17,23 @@ namespace platform::testing {
 class output_file {
 public:
     // Line feeds stay line feeds here on every system: the line-end rule has tests of its own.
-    output_file() : buffer_(anonymous_file(""), storage_, sizeof storage_) {
+    output_file() : device_(anonymous_file("")), buffer_(device_, storage_, sizeof storage_) {
         control().set_crlf_line_ends(false);
     }
     output_file(const output_file&) = delete;
     output_file& operator=(const output_file&) = delete;
-    ~output_file() { close_fd(control().fd()); }
+    ~output_file() { close_fd(device_.descriptor()); }
 
     ostream& out() { return stream_; }
     textbuf& buffer() { return buffer_; }
     detail::textbuf_control control() { return detail::textbuf_control(buffer_); }
 
     // What has reached the file so far.
-    std::string written() const { return content_of(detail::textbuf_facts(buffer_).fd()); }
+    std::string written() const { return content_of(device_.descriptor()); }
 
 private:
     textbuf::cell storage_[512];
+    detail::descriptor_device device_;
     textbuf buffer_;
     ostream stream_{buffer_};
 };

@@ -1,6 +1,6 @@
-// Test input for the readers: bytes in an anonymous file, read through a textbuf of a chosen
-// size, so that a storage of one byte delivers the input one byte per read, as a terminal or a
-// pipe may split it anywhere.
+// Test input for the readers: bytes on a test device, read through a textbuf of a chosen size,
+// so that a storage of one byte delivers the input one byte per read, as a terminal or a pipe
+// may split it anywhere.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,7 @@
 #include <platform/istream.h>
 #include <platform/textbuf.h>
 
-#include "scratch_io.h"
+#include "block_device.h"
 #include "textbuf_control.h"
 
 namespace platform::testing {
@@ -25,10 +25,10 @@ class text_input {
 public:
     text_input(std::string_view bytes, std::size_t storage_size, textbuf* tied = nullptr)
         : storage_(storage_size),
-          buffer_(anonymous_file(bytes), storage_.data(), storage_.size(), tied) {}
+          device_(bytes),
+          buffer_(device_, storage_.data(), storage_.size(), tied) {}
     text_input(const text_input&) = delete;
     text_input& operator=(const text_input&) = delete;
-    ~text_input() { close_fd(detail::textbuf_facts(buffer_).fd()); }
 
     istream& in() { return stream_; }
     textbuf& buffer() { return buffer_; }
@@ -44,6 +44,7 @@ public:
 
 private:
     std::vector<textbuf::cell> storage_;
+    block_device device_;
     textbuf buffer_;
     istream stream_{buffer_};
 };

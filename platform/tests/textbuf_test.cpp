@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "block_device.h"
+#include "platform/ostream.h"
 #include "platform/system_error.h"
 #include "scratch_io.h"
 #include "textbuf_control.h"
@@ -69,17 +71,77 @@ TEST(TextMode, CarriageReturnsAreDroppedAndA0x1AEndsTheText) {
         for (std::size_t capacity : {1UL, 2UL, 5UL, 512UL}) {
             scratch_file file(r.bytes);
             std::vector<textbuf::cell> storage(capacity);
-            textbuf buffer(file.fd(), storage.data(), storage.size());
+            detail::descriptor_device device(file.fd());
+            textbuf buffer(device, storage.data(), storage.size());
             EXPECT_EQ(read_all(buffer), r.text) << "capacity " << capacity;
         }
     }
+}
+
+// The text rules hold wherever the device splits its input, and the buffer asks the device
+// once per block: never again once a 0x1A has ended the input.
+TEST(TextMode, BlockEdgesChangeNothingAndEachBlockIsOneRead) {
+    struct row {
+        std::string bytes;
+        std::vector<std::size_t> blocks;
+        std::string text;
+        std::size_t reads;  // the last one finds the end, unless a 0x1A came first
+    };
+    const row rows[] = {
+        {"a\r\nb", {2}, "a\nb", 3},
+        {"\r\r\rx", {2, 1}, "x", 4},
+        {"ab\r", {2, 1}, "ab", 3},
+        {"ab\x1a"
+         "cd",
+         {2},
+         "ab",
+         2},
+        {"ab\x1a"
+         "cd",
+         {3},
+         "ab",
+         1},
+        {"abc", {1}, "abc", 4},
+        {"", {}, "", 1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.bytes);
+        testing::block_device device(r.bytes, r.blocks);
+        textbuf::cell storage[64];
+        textbuf buffer(device, storage, sizeof storage);
+        EXPECT_EQ(read_all(buffer), r.text);
+        EXPECT_EQ(buffer.take(), textbuf::end_of_input);
+        EXPECT_EQ(device.reads(), r.reads);
+    }
+}
+
+// Output reaches the device a full buffer at a time, or, on a terminal, one write for each
+// output operation, however many characters it has.
+TEST(Output, EachWriteOfTheDeviceIsABlock) {
+    testing::block_device file;
+    textbuf::cell storage[512];
+    textbuf buffer(file, storage, sizeof storage);
+    detail::textbuf_control(buffer).set_crlf_line_ends(false);
+    const std::string text(1000, 'x');
+    buffer.write(text.data(), text.size());
+    EXPECT_TRUE(buffer.sync());
+    EXPECT_EQ(file.writes(), (std::vector<std::size_t>{512, 488}));
+
+    testing::block_device terminal;
+    terminal.act_as_terminal();
+    textbuf screen(terminal, storage, sizeof storage);
+    ostream out(screen);
+    out << "ab" << 'c' << 42;
+    EXPECT_EQ(terminal.output(), "abc42");
+    EXPECT_EQ(terminal.writes(), (std::vector<std::size_t>{2, 1, 2}));
 }
 
 TEST(TextMode, AByte0x1AEndsTheInputForGood) {
     int ends[2];
     ASSERT_EQ(testing::make_pipe(ends), 0);
     textbuf::cell storage[64];
-    textbuf buffer(ends[0], storage, sizeof storage);
+    detail::descriptor_device device(ends[0]);
+    textbuf buffer(device, storage, sizeof storage);
     ASSERT_EQ(testing::write_fd(ends[1],
                                 "ab\x1a"
                                 "cd",
@@ -95,7 +157,8 @@ TEST(TextMode, AByte0x1AEndsTheInputForGood) {
 TEST(Output, IsCollectedUntilTheBufferIsFull) {
     scratch_file file;
     textbuf::cell storage[512];
-    textbuf buffer(file.fd(), storage, sizeof storage);
+    detail::descriptor_device device(file.fd());
+    textbuf buffer(device, storage, sizeof storage);
     for (int i = 0; i < 512; ++i) {
         buffer.put('x');
         buffer.operation_done();
@@ -131,7 +194,8 @@ TEST(Output, LineFeedsGoOutAsCrLf) {
         SCOPED_TRACE(r.written.substr(0, 12));
         scratch_file file;
         textbuf::cell storage[512];
-        textbuf buffer(file.fd(), storage, sizeof storage);
+        detail::descriptor_device device(file.fd());
+        textbuf buffer(device, storage, sizeof storage);
         detail::textbuf_control(buffer).set_crlf_line_ends(true);
         buffer.write(r.written.data(), r.written.size());
         EXPECT_TRUE(buffer.sync());
@@ -142,7 +206,8 @@ TEST(Output, LineFeedsGoOutAsCrLf) {
 TEST(Output, TheBufferCountsALineFeedAsOneCharacter) {
     scratch_file file;
     textbuf::cell storage[512];
-    textbuf buffer(file.fd(), storage, sizeof storage);
+    detail::descriptor_device device(file.fd());
+    textbuf buffer(device, storage, sizeof storage);
     detail::textbuf_control(buffer).set_crlf_line_ends(true);
     const std::string lines(512, '\n');
     buffer.write(lines.data(), lines.size());
@@ -154,7 +219,8 @@ TEST(Output, TheBufferCountsALineFeedAsOneCharacter) {
 TEST(SharedPosition, WritingThenReadingFromTheStart) {
     scratch_file file("abcdef");
     textbuf::cell storage[512];
-    textbuf buffer(file.fd(), storage, sizeof storage);
+    detail::descriptor_device device(file.fd());
+    textbuf buffer(device, storage, sizeof storage);
     buffer.write("xy", 2);
     EXPECT_EQ(file.content(), "abcdef");  // still in the buffer
     EXPECT_TRUE(detail::textbuf_control(buffer).seek_to(0));
@@ -181,7 +247,8 @@ TEST(SharedPosition, WritingGoesOnWhereReadingStopped) {
             SCOPED_TRACE("file \"" + c.before + "\", capacity " + std::to_string(capacity));
             scratch_file file(c.before);
             std::vector<textbuf::cell> storage(capacity);
-            textbuf buffer(file.fd(), storage.data(), storage.size());
+            detail::descriptor_device device(file.fd());
+            textbuf buffer(device, storage.data(), storage.size());
             for (int i = 0; i < c.taken; ++i) {
                 buffer.take();
             }
@@ -197,8 +264,10 @@ TEST(Tie, PendingOutputIsWrittenBeforeInputIsRead) {
     scratch_file input_file("1");
     textbuf::cell out_storage[512];
     textbuf::cell in_storage[512];
-    textbuf output(prompt_file.fd(), out_storage, sizeof out_storage);
-    textbuf input(input_file.fd(), in_storage, sizeof in_storage, &output);
+    detail::descriptor_device output_device(prompt_file.fd());
+    textbuf output(output_device, out_storage, sizeof out_storage);
+    detail::descriptor_device input_device(input_file.fd());
+    textbuf input(input_device, in_storage, sizeof in_storage, &output);
     output.write("prompt", 6);
     EXPECT_EQ(prompt_file.content(), "");
     EXPECT_EQ(input.take(), '1');

@@ -69,21 +69,16 @@ TEST(WordExtraction, TheArraySizeIsTheCapacity) {
 // Pending output of the tied stream is written out before the word is read, even when the
 // input is already in the buffer and no read from the system is needed.
 TEST(WordExtraction, WritesOutTheTiedOutputFirst) {
-    int ends[2];
-    ASSERT_EQ(make_pipe(ends), 0);
     textbuf::cell output_storage[512];
-    textbuf output(ends[1], output_storage, sizeof output_storage);
+    block_device screen;
+    textbuf output(screen, output_storage, sizeof output_storage);
     text_input text("one two", 64, &output);
     char word[80];
     text.in() >> word;  // reads all the input into the buffer
     output.write("prompt", 6);
     text.in() >> word;
     EXPECT_STREQ(word, "two");
-    char shown[16] = {};
-    EXPECT_EQ(read_fd(ends[0], shown, sizeof shown), 6);
-    EXPECT_STREQ(shown, "prompt");
-    close_fd(ends[0]);
-    close_fd(ends[1]);
+    EXPECT_EQ(screen.output(), "prompt");
 }
 
 }  // namespace

@@ -52,12 +52,16 @@ private:
     const char* text_;
 };
 
+// A file while it is open: its device and the buffer's storage (fstream.cpp).
+struct opened_file;
+
 // What the three file streams share: the buffer, its file, and opening, moving and closing it.
 // The first base of each after the stream's ios, so that the buffer is built before the
 // stream's parts that read and write through it.
 //
-// The buffer's 64 KiB of storage are allocated when a file is opened and freed when it is
-// closed: a stream is a few hundred bytes, and one without a file holds no storage. A stream
+// The buffer's 64 KiB of storage and the file's device are allocated when a file is opened and
+// freed when it is closed: a stream is a few hundred bytes, and one without a file holds no
+// storage. A stream
 // moves as standard C++'s file streams do: the stream moved from keeps its format, without a
 // file; a stream assigned to closes its own file first, and the one assigned from takes its
 // format; swap exchanges the files and the formats.
@@ -81,7 +85,7 @@ public:
     int error() const noexcept;
 
 protected:
-    file_stream_base() noexcept : file_(no_file, nullptr, 0) { init(file_); }
+    file_stream_base() noexcept { init(file_); }
     // Takes other's file, its buffer, its state and format; other keeps its format, without a
     // file.
     file_stream_base(file_stream_base&& other) noexcept;
@@ -119,20 +123,18 @@ protected:
     textbuf* file() noexcept { return &file_; }
 
 private:
-    static constexpr int no_file = -1;
-
     // A file not opened: the stream failed and bad.
     void refuse_open();
-    // Writes out and closes the file, if one is open, leaving the state as it is; frees the
-    // storage.
+    // Writes out and closes the file, if one is open, leaving the state as it is; frees its
+    // device and storage.
     void release() noexcept;
-    void free_storage() noexcept;
+    void free_file() noexcept;
     void swap_files(file_stream_base& other) noexcept;
 
     textbuf file_;
-    // The buffer's storage while a file is open, owned here (new[] in open, delete[] in close):
-    // this header does without <memory>.
-    textbuf::cell* storage_ = nullptr;
+    // The open file, owned here (new in open, delete in close): this header does without
+    // <memory>.
+    opened_file* open_ = nullptr;
     // A failure the buffer no longer holds: a failed open, or one from before close.
     int kept_error_ = 0;
     // Opened with ios::app: every write goes to the end of the file.

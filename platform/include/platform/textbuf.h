@@ -1,9 +1,10 @@
-// A text-mode stream buffer over a file descriptor: the platform's rules for text streams.
+// A text-mode stream buffer over a device (a file, a pipe, a terminal): the platform's rules for
+// text streams.
 //
 // Reading drops every carriage-return byte, and a byte 0x1A ends the input as the end of the
 // file does. Both rules are applied once to each block as it is read, so taking a character
 // never meets them. Once the input has ended, by either mark or by a failed read, the buffer
-// asks the system for nothing more until it is moved back to the start. Where the system
+// asks its device for nothing more until it is moved back to the start. Where the system
 // stores a line end as a carriage return and a line feed, each line feed is written out so.
 //
 // Reading and writing share one buffer and one position in the file, so a buffer switches
@@ -12,13 +13,13 @@
 // every operation.
 //
 // The per-character paths are inline and cost a pointer comparison in the common case; the
-// slow paths, which talk to the system, live in textbuf.cpp.
+// slow paths, which call the device once per block, live in textbuf.cpp.
 //
 // This header is the buffer as a program sees it through rdbuf(): the window of characters to
 // take and to put. What the platform's own code does with a buffer besides (attaching a file,
 // its modes, moving the position, the reasons for failures, scanning a run of characters) is
-// its control surface, src/textbuf_control.h. The stream's state and format are the stream's
-// (ios.h), not the buffer's.
+// its control surface, src/textbuf_control.h; the device is src/device.h. The stream's state and
+// format are the stream's (ios.h), not the buffer's.
 #pragma once
 
 #include "platform/language.h"  // first: a build in an older C++ stops there
@@ -29,6 +30,7 @@ namespace platform {
 
 class ios;
 namespace detail {
+class device;
 class textbuf_facts;
 class textbuf_control;
 }  // namespace detail
@@ -42,20 +44,23 @@ public:
     // every position again from memory.
     using cell = char8_t;
 
-    // The buffer does not own its storage or its descriptor: console buffers live for the whole
+    // The buffer does not own its storage or its device: console buffers live for the whole
     // run, and a file stream owns both. Before this buffer asks the system for input, and
     // before it writes out output of its own, the tied buffer's output is written out: a
     // prompt is seen before the program waits, and an error message comes after the text
     // before it.
     enum buffering : bool { buffered, unit_buffered };
-    constexpr textbuf(int fd, cell* storage, std::size_t capacity, textbuf* tied = nullptr,
-                      buffering mode = buffered) noexcept
-        : fd_(fd),
+    constexpr textbuf(detail::device& device, cell* storage, std::size_t capacity,
+                      textbuf* tied = nullptr, buffering mode = buffered) noexcept
+        : device_(&device),
           base_(storage),
           capacity_(capacity),
           tied_(tied),
           write_through_(mode),
           unit_buffered_(mode) {}
+    // A buffer with no device: every read ends at once and every character written fails,
+    // until the platform gives it one (a file stream's, while a file is open).
+    constexpr textbuf() noexcept = default;
 
     // --- Reading ---------------------------------------------------------------------------
 
@@ -102,7 +107,7 @@ private:
     friend class istream;
     friend class ostream;
 
-    // A copy would share the storage and the file: only the control surface copies, to
+    // A copy would share the storage and the device: only the control surface copies, to
     // exchange two buffers (textbuf_control::swap).
     textbuf(const textbuf&) = default;
     textbuf& operator=(const textbuf&) = default;
@@ -203,9 +208,10 @@ private:
     bool writes_crlf() const noexcept;
     bool record_write(int error);
 
-    int fd_;
-    cell* base_;
-    std::size_t capacity_;
+    // None while a file stream has no file open.
+    detail::device* device_ = nullptr;
+    cell* base_ = nullptr;
+    std::size_t capacity_ = 0;
     textbuf* tied_ = nullptr;
     direction direction_ = direction::idle;
     bool write_through_ = false;
@@ -215,7 +221,6 @@ private:
     bool binary_ = false;
     bool read_only_ = false;
     line_ends line_ends_ = line_ends::system;
-    bool message_text_ = false;
     int read_error_ = 0;
     int write_error_ = 0;
     // How many streams read or write through this buffer. It stays with the buffer, not with

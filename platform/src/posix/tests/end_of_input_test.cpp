@@ -10,6 +10,8 @@
 #include <platform/istream.h>
 #include <platform/textbuf.h>
 
+#include "device.h"
+
 namespace platform::testing {
 namespace {
 
@@ -103,7 +105,8 @@ TEST(EndOfInput, NoReadAfterTheEndAsksTheSystemAgain) {
             SCOPED_TRACE(later.kind);
             input_that_goes_on input("1", "2 3\n");
             textbuf::cell storage[16];
-            textbuf buffer(input.fd(), storage, sizeof storage);
+            detail::descriptor_device device(input.fd());
+            textbuf buffer(device, storage, sizeof storage);
             istream in(buffer);
             meet(in);
             ASSERT_TRUE(in.eof());

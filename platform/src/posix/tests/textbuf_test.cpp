@@ -30,7 +30,8 @@ TEST(Output, ATerminalGetsTextAtTheEndOfEachOperation) {
     // What has not arrived by now is not there: a read that would wait fails instead.
     ASSERT_EQ(::fcntl(master, F_SETFL, O_NONBLOCK), 0);
     textbuf::cell storage[512];
-    textbuf buffer(slave, storage, sizeof storage);
+    detail::descriptor_device device(slave);
+    textbuf buffer(device, storage, sizeof storage);
     ostream out(buffer);
     struct operation {
         std::function<void()> write;
@@ -69,7 +70,8 @@ TEST(Output, AFullBufferOfLinesGoesOutAsCrLfInOneWrite) {
     const int room = 1 << 20;
     ASSERT_EQ(::setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &room, sizeof room), 0);
     std::vector<textbuf::cell> storage(64 * 1024);
-    textbuf buffer(ends[1], storage.data(), storage.size());
+    detail::descriptor_device device(ends[1]);
+    textbuf buffer(device, storage.data(), storage.size());
     detail::textbuf_control(buffer).set_crlf_line_ends(true);
     std::string lines;
     while (lines.size() < storage.size()) {
@@ -94,7 +96,8 @@ TEST(Failures, AFailedWriteIsKeptAndTheRestDropped) {
     const int full = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
     textbuf::cell storage[4];
-    textbuf buffer(full, storage, sizeof storage);
+    detail::descriptor_device device(full);
+    textbuf buffer(device, storage, sizeof storage);
     buffer.write("abc", 3);
     EXPECT_FALSE(buffer.sync());
     EXPECT_EQ(detail::textbuf_facts(buffer).write_error(), ENOSPC);
@@ -107,7 +110,8 @@ TEST(Failures, AFailedReadIsTheEndAndIsRemembered) {
     const int directory = ::open("/", O_RDONLY);
     ASSERT_GE(directory, 0);
     textbuf::cell storage[16];
-    textbuf buffer(directory, storage, sizeof storage);
+    detail::descriptor_device device(directory);
+    textbuf buffer(device, storage, sizeof storage);
     EXPECT_EQ(buffer.take(), textbuf::end_of_input);
     EXPECT_EQ(detail::textbuf_facts(buffer).read_error(), EISDIR);
     ::close(directory);

@@ -23,7 +23,8 @@ TEST(Failures, AWriteToAClosedPipeIsABrokenPipe) {
     ASSERT_EQ(testing::make_pipe(ends), 0);
     close_fd(ends[0]);
     textbuf::cell storage[16];
-    textbuf buffer(ends[1], storage, sizeof storage);
+    detail::descriptor_device device(ends[1]);
+    textbuf buffer(device, storage, sizeof storage);
     buffer.write("abc", 3);
     EXPECT_FALSE(buffer.sync());
     const int error = detail::textbuf_facts(buffer).write_error();
