@@ -12,7 +12,7 @@
 // learner reads.
 import { checkSessions, uncompiled } from './edit/check.js';
 import { startedCompiler, underServiceWorker } from './edit/compiler.js';
-import { parseDiagnostics } from './edit/diagnostics.js';
+import { learnerMarks, parseDiagnostics, summary } from './edit/diagnostics.js';
 import { runOnTerminal } from './edit/edited_run.js';
 import { element, makeParts } from './edit/parts.js';
 import { forgetSource, keepSource, loadSources } from './edit/stored_sources.js';
@@ -56,16 +56,32 @@ export async function startEditing(page) {
   parts.checkButton.disabled = false;
 }
 
-// Shows clang's messages below the editors and marks them on their lines.
+// Shows clang's messages below the editors, each that marks a line as a button that moves the
+// cursor there, and marks them on their lines; returns the marks.
 function show({ editing, parts }, diagnostics, messages) {
-  parts.diagnosticsText.hidden = messages.trim() === '';
-  parts.diagnosticsText.textContent = messages;
+  const names = Object.keys(parts.editors);
+  const marks = learnerMarks(diagnostics, names);
+  parts.diagnostics.hidden = messages.trim() === '';
+  parts.messagesText.textContent = messages;
+  parts.messageList.replaceChildren(
+    ...marks
+      .filter((mark) => mark.severity !== 'info')
+      .map((mark) => {
+        const go = element('button', {
+          type: 'button',
+          textContent: `${mark.file} line ${mark.line}: ${mark.severity}: ${mark.message}`,
+        });
+        go.addEventListener('click', () => editing.moveTo(parts.editors[mark.file], mark.line));
+        return element('li', {}, [go]);
+      }),
+  );
   for (const [name, view] of Object.entries(parts.editors)) {
     editing.showDiagnostics(
       view,
-      diagnostics.filter((d) => d.file === name),
+      marks.filter((mark) => mark.file === name),
     );
   }
+  return marks;
 }
 
 async function compile(session) {
@@ -73,9 +89,12 @@ async function compile(session) {
   status.textContent = 'Compiling…';
   const result = await (await session.compiler).compile({ ...session.sources });
   const diagnostics = parseDiagnostics(result.messages);
-  show(session, diagnostics, result.messages);
-  status.textContent = result.ok ? '' : 'The program did not compile: see the messages below.';
-  return { ...result, diagnostics };
+  const marks = show(session, diagnostics, result.messages);
+  const found = summary(diagnostics, marks);
+  status.textContent = result.ok
+    ? found && `Compiled with ${found}.`
+    : `The program did not compile: ${found || 'see the messages below'}.`;
+  return { ...result, diagnostics: marks };
 }
 
 // A run of the compiled program on the page's terminal, once it has the program's folder.

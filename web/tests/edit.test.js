@@ -129,6 +129,37 @@ test('scalevec: a compile error is reported on its line, in the editor and as cl
   await page.waitForSelector('.cm-lintRange-error');
   await page.waitForSelector('.cm-lint-marker-error');
 
+  // The guide's next step without its fix: the platform refuses 3 * m in its own header, and
+  // the error is marked on the learner's line with the platform's text; its message, wrapped
+  // in the box, moves the cursor there.
+  await call(page, 'reset');
+  const shown = 'cout << "q = " << q << "\\n";';
+  await replaceIn(page, 'main.cpp', shown, `${shown}\n    cout << "3m = " << 3 * m << "\\n";`);
+  const added = text.split('\n').findIndex((l) => l.includes(shown)) + 2;
+  const refused = await call(page, 'run');
+  assert.equal(refused.ok, false);
+  assert.deepEqual(
+    refused.diagnostics.map(({ file, line, severity }) => [file, line, severity]),
+    [['main.cpp', added, 'error']],
+  );
+  assert.match(refused.diagnostics[0].message, /^this type cannot be written with <</);
+  assert.match(
+    await page.$eval('#edit-status', (e) => e.textContent),
+    new RegExp(`^The program did not compile: 1 error; the first at main\\.cpp line ${added}: this type`),
+  );
+  const box = await page.$eval('#diagnostics', (e) => e.scrollWidth - e.clientWidth);
+  assert.equal(box, 0, 'the messages wrap inside their box');
+  await page.click('#diagnostics .message-list button');
+  const cursorAt = await page.evaluate(() => {
+    const editor = document.querySelector('.cm-content[aria-label="main.cpp"]');
+    const lines = [...editor.querySelectorAll('.cm-line')];
+    return {
+      focused: document.activeElement === editor,
+      line: lines.indexOf(editor.querySelector('.cm-activeLine')) + 1,
+    };
+  });
+  assert.deepEqual(cursorAt, { focused: true, line: added }, 'the cursor on the marked line');
+
   // The platform's own first error for a standard manipulator reads as it does elsewhere.
   const mistake = 'platform::cout << std::hex << 255;';
   const program = `#include <iomanip>\n#include <platform/iostream.h>\nint main() {\n    ${mistake}\n}\n`;

@@ -13,7 +13,8 @@ function button(id, textContent, disabled) {
 }
 
 // Makes the parts; editing is the editor module, onChange(name, text) follows each edit.
-// Returns the parts: the buttons, status, diagnosticsText, checkReport, and editors by name.
+// Returns the parts: the buttons, status, the diagnostics with their messageList and
+// messagesText, checkReport, and editors by name.
 export function makeParts(manifest, sources, editing, onChange) {
   const parts = {
     runButton: button('run', 'Run', true),
@@ -25,7 +26,11 @@ export function makeParts(manifest, sources, editing, onChange) {
       role: 'status',
       textContent: 'Loading the compiler…',
     }),
-    diagnosticsText: element('pre', { id: 'diagnostics', hidden: true }),
+    // The compiler's messages: one button for each that marks a line, which moves the cursor
+    // there, then all that clang wrote.
+    diagnostics: element('div', { id: 'diagnostics', hidden: true }),
+    messageList: element('ul', { className: 'message-list' }),
+    messagesText: element('pre'),
     checkReport: element('div', { id: 'check-report' }),
     editors: {},
   };
@@ -42,6 +47,7 @@ export function makeParts(manifest, sources, editing, onChange) {
     });
     return section;
   });
+  parts.diagnostics.append(parts.messageList, parts.messagesText);
   const { runButton, stopButton, resetButton, checkButton, status } = parts;
   const toolbar = element('p', { className: 'edit-controls' }, [
     runButton,
@@ -52,7 +58,7 @@ export function makeParts(manifest, sources, editing, onChange) {
   ]);
   document
     .querySelector('.listing')
-    .replaceChildren(toolbar, ...sections, parts.diagnosticsText, limits, guide, parts.checkReport);
+    .replaceChildren(toolbar, ...sections, parts.diagnostics, limits, guide, parts.checkReport);
   guide.querySelector('h2')?.after(element('p', {}, [checkButton]));
   return parts;
 }
