@@ -110,7 +110,7 @@ async function runShipped({ run, instance }) {
   const module = await instance.module;
   run.running();
   const status = await instance.main();
-  await run.end(status, collect(module.FS, page.folder));
+  await run.end(status, { clear: true, put: collect(module.FS, page.folder), remove: [] });
 }
 
 // Ends the shipped program's run, if it is still running, as a terminal that hangs up ends it

@@ -7,13 +7,17 @@
 //   await run.takeFolder(fill);            // the folder's lock, waiting for another tab's run
 //   run.running();                         // "is running"
 //   run.write(bytes); run.read(capacity); run.takeKey();  // the program's terminal
-//   run.keep(entries);                     // files the program closed, stored while it runs
-//   await run.end(status, entries);        // its files stored, the lock released, the end said
+//   run.keep(changes);                     // what a close changed, stored while it runs
+//   await run.end(status, changes);        // its files stored, the lock released, the end said
+//
+// changes are as storage.js keeps them: { put, remove }, or with clear, the whole folder. A
+// store that fails is a failure of the run: its end writes what was not kept and why on the
+// terminal, as a program's error, and a status of 0 becomes 1; run.onNotKept is told at once.
 //
 // run.stop() ends it at once ("was stopped"), through run.onStop; run.hangUp() ends its
 // terminal as a hang-up does, when the page runs another program in it, and the run then ends
 // without a word. run.ended resolves once its files are stored and its lock released.
-import { openFolder } from './storage.js';
+import { openFolder, reasonOf } from './storage.js';
 import { LineDiscipline } from './terminal/line_discipline.js';
 
 // The names of an entry list's top level: what the control that forgets files names.
@@ -49,8 +53,9 @@ export class Run {
     this.folder = null;
     this.quiet = false; // the terminal hung up: another program runs in it now
     this.over = false;
-    this.kept = null; // the files as the program last closed one
     this.tookInput = false; // whether the program read from the terminal or waited for a key
+    this.onNotKept = () => {};
+    this.names = new Set(); // the folder's top names, as the run left them
     this.ended = new Promise((resolve) => (this.reportEnded = resolve));
   }
 
@@ -79,6 +84,8 @@ export class Run {
       throw error;
     }
     this.folder = folder;
+    this.names = new Set(topNames(folder.entries));
+    folder.onFailure = (failure) => this.onNotKept(failure);
     return folder.entries;
   }
 
@@ -105,9 +112,17 @@ export class Run {
     }
   }
 
-  keep(entries) {
-    this.kept = entries;
-    this.folder?.store(entries).catch((error) => console.error(error));
+  keep(changes) {
+    if (changes.clear) {
+      this.names.clear();
+    }
+    for (const name of changes.remove) {
+      this.names.delete(name);
+    }
+    for (const name of changes.put.keys()) {
+      this.names.add(name.split('/')[0]);
+    }
+    this.folder?.keep(changes);
   }
 
   hangUp() {
@@ -123,34 +138,55 @@ export class Run {
     return this.end('was stopped', null);
   }
 
-  // Ends the run once: the files in entries (null when the run has none to give: those it last
-  // kept) stored, the folder's lock released, and unless the terminal hung up, the ending shown.
-  async end(ending, entries) {
+  // Ends the run once: the last changes stored (null when the run has none to give), the
+  // folder's lock released, and unless the terminal hung up, the ending shown.
+  async end(ending, changes) {
     if (this.over) {
       return this.ended;
     }
     this.over = true;
-    entries ??= this.kept;
     this.discipline?.close();
-    if (entries !== null) {
-      await this.store(entries);
-      this.page.offerToForget(topNames(entries));
+    let failure = null;
+    if (this.folder !== null) {
+      if (changes !== null) {
+        this.keep(changes);
+      }
+      failure = await this.folder.kept();
+      this.page.offerToForget([...this.names]);
+      this.folder.release();
     }
-    this.folder?.release();
+    if (failure !== null) {
+      ending = this.notKept(failure, ending);
+    }
     if (!this.quiet) {
       this.onEnd(this);
       this.page.consoleDemo.exitStatus = ending;
-      this.page.endLine.textContent = endText(this.page.program, ending);
+      this.page.endLine.textContent =
+        endText(this.page.program, ending) + (failure === null ? '' : notKeptText(failure));
     }
     this.reportEnded();
     return this.ended;
   }
 
-  async store(entries) {
-    try {
-      await this.folder?.store(entries);
-    } catch (error) {
-      console.error('the files could not be stored:', error);
+  // Says on the terminal what was not kept and why, as the program's own error would be; the
+  // ending, a status of 0 made 1.
+  notKept(failure, ending) {
+    console.error('the files could not be stored:', failure.error);
+    if (!this.quiet) {
+      const names = failure.names.join(', ');
+      this.page.terminal.write(`${this.page.program}: ${names}: ${reasonOf(failure.error)}\r\n`);
     }
+    return ending === 0 ? 1 : ending;
   }
+
+  // Stores the whole folder now, as it is in entries (while the run holds the folder).
+  async store(entries) {
+    this.keep({ clear: true, put: entries, remove: [] });
+    return this.folder?.kept();
+  }
+}
+
+// "; TEXT was not kept", for the end line.
+function notKeptText({ names }) {
+  return `; ${names.join(', ')} ${names.length === 1 ? 'was' : 'were'} not kept`;
 }

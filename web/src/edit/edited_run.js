@@ -1,29 +1,18 @@
 // The changed program's runs, each in a run worker of its own (run_worker.js) that Stop ends at
 // once: on the page's terminal, as a run of the page (run.js), or piped, for Check.
-const S_IFMT = 0o170000;
-const S_IFLNK = 0o120000;
+import { applyChanges } from '../storage.js';
 
 function runWorker() {
   return new Worker(new URL('./run_worker.js', import.meta.url), { type: 'module' });
 }
 
-// The run's files with the symbolic links of what was stored, which the run worker cannot
-// hold: they stay as they were.
-function withLinks(entries, stored) {
-  const all = new Map(entries);
-  for (const [name, entry] of stored) {
-    if ((entry.mode & S_IFMT) === S_IFLNK) {
-      all.set(name, entry);
-    }
-  }
-  return all;
-}
-
-// Runs wasm on the terminal of run, which holds the program's folder.
-export function runOnTerminal(run, wasm, program) {
+// Runs wasm on the terminal of run, which holds the program's folder. Once a store of its files
+// has failed, the program's later closes fail too.
+export async function runOnTerminal(run, wasm, program) {
   const worker = runWorker();
   const stored = run.folder.entries;
   run.onStop = () => worker.terminate();
+  run.onNotKept = () => worker.postMessage({ type: 'not kept' });
   worker.onmessage = ({ data }) => {
     if (data.type === 'write') {
       run.write(data.bytes);
@@ -32,13 +21,14 @@ export function runOnTerminal(run, wasm, program) {
     } else if (data.type === 'key') {
       run.takeKey().then(() => worker.postMessage({ type: 'key' }));
     } else if (data.type === 'files') {
-      run.keep(withLinks(data.entries, stored));
+      run.keep(data.changes);
     } else if (data.type === 'exit') {
       worker.terminate();
-      run.end(data.status, data.entries === null ? null : withLinks(data.entries, stored));
+      run.end(data.status, data.changes);
     }
   };
-  worker.postMessage({ wasm, name: program, entries: stored, terminal: true });
+  const limit = await run.folder.room();
+  worker.postMessage({ wasm, name: program, entries: stored, limit, terminal: true });
 }
 
 // One run for Check: piped input, output to no terminal, the session's own folder in memory
@@ -49,13 +39,12 @@ export function runPiped(wasm, program, { stdin, folder, write }) {
     worker.onmessage = ({ data }) => {
       if (data.type === 'write') {
         write(data.fd, data.bytes);
+      } else if (data.type === 'files') {
+        applyChanges(folder, data.changes);
       } else if (data.type === 'exit') {
         worker.terminate();
-        if (data.entries !== null) {
-          folder.clear();
-          for (const [name, entry] of data.entries) {
-            folder.set(name, entry);
-          }
+        if (data.changes !== null) {
+          applyChanges(folder, data.changes);
         }
         resolve({ status: typeof data.status === 'number' ? data.status : 134 });
       }

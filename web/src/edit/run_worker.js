@@ -4,16 +4,17 @@
 // read of standard input and the key wait (console.take_key) suspend the program (JavaScript
 // Promise Integration) until the page's line discipline has a line or a key.
 //
-// Message in: { wasm, name, entries, terminal, input }: the program's code, its name, its
-// folder's entries (name -> { mode, timestamp, contents }, as storage.js keeps them), and either
-// terminal true, or input, the bytes of a piped standard input (standard output and error then
-// go to no terminal). Out: { type: 'write', fd, bytes }; on the terminal { type: 'read',
-// capacity } and { type: 'key' }, answered with { type: 'line', bytes } and { type: 'key' };
-// { type: 'files', entries } whenever the program closed a file; { type: 'exit', status,
-// entries } at the end, status being the exit status, or 'trap' for a program that aborted.
+// Message in: { wasm, name, entries, limit, terminal, input }: the program's code, its name, its
+// folder's entries (name -> { mode, timestamp, contents }, as storage.js keeps them), the bytes
+// its files may hold together (stored_files.js), and either terminal true, or input, the bytes
+// of a piped standard input (standard output and error then go to no terminal). Out:
+// { type: 'write', fd, bytes }; on the terminal { type: 'read', capacity } and { type: 'key' },
+// answered with { type: 'line', bytes } and { type: 'key' }; { type: 'files', changes }
+// whenever the program closed a file, changes being what changed since ({ put, remove }, as
+// storage.js keeps them); { type: 'exit', status, changes } at the end, status being the exit
+// status, or 'trap' for a program that aborted.
 import {
   ConsoleStdout,
-  Directory,
   Fd,
   File,
   OpenFile,
@@ -22,11 +23,7 @@ import {
   WASIProcExit,
   wasi as defs,
 } from './wasi_shim/index.js';
-
-const S_IFMT = 0o170000;
-const S_IFDIR = 0o040000;
-const S_IFREG = 0o100000;
-const NEW_FILE = S_IFREG | 0o600; // what the platform asks for a file it creates
+import { RunFolder } from './stored_files.js';
 
 // The terminal's input side: a character device that cannot seek, as the host's terminal is;
 // its reads are the page's (terminalRead).
@@ -51,6 +48,9 @@ class PipeEnd extends Fd {
   }
 }
 
+// Whether the page could not store a change of the run's files.
+let notKept = false;
+
 // Answers from the page, in the order asked.
 const answers = [];
 let waiting = null;
@@ -70,59 +70,10 @@ function receiveAnswer(answer) {
   }
 }
 
-// The folder's entries as the shim's tree, and back. A symbolic link the shim cannot hold is
-// left out of the run (the page keeps it in storage).
-function toTree(entries) {
-  const root = new Map();
-  const names = [...entries.keys()].sort();
-  const folders = new Map([['', root]]);
-  for (const name of names) {
-    const { mode, contents } = entries.get(name);
-    const slash = name.lastIndexOf('/');
-    const parent = folders.get(slash < 0 ? '' : name.slice(0, slash));
-    if (parent === undefined) {
-      continue;
-    }
-    const base = name.slice(slash + 1);
-    if ((mode & S_IFMT) === S_IFDIR) {
-      const contentsOfFolder = new Map();
-      folders.set(name, contentsOfFolder);
-      parent.set(base, new Directory(contentsOfFolder));
-    } else if ((mode & S_IFMT) === S_IFREG) {
-      parent.set(base, new File(contents.slice()));
-    }
-  }
-  return root;
-}
-
-function fromTree(contents, before, prefix = '', entries = new Map()) {
-  for (const [base, inode] of contents) {
-    const name = prefix + base;
-    const old = before.get(name);
-    if (inode instanceof Directory) {
-      entries.set(name, {
-        mode: old?.mode ?? S_IFDIR | 0o700,
-        timestamp: old?.timestamp ?? new Date(),
-      });
-      fromTree(inode.contents, before, `${name}/`, entries);
-    } else if (inode instanceof File) {
-      const changed = old?.contents === undefined || !sameBytes(old.contents, inode.data);
-      entries.set(name, {
-        mode: old && (old.mode & S_IFMT) === S_IFREG ? old.mode : NEW_FILE,
-        timestamp: changed ? new Date() : old.timestamp,
-        contents: inode.data.slice(),
-      });
-    }
-  }
-  return entries;
-}
-
-function sameBytes(one, two) {
-  return one.length === two.length && one.every((byte, index) => byte === two[index]);
-}
-
-async function run({ wasm, name, entries, terminal, input }) {
-  const folder = new PreopenDirectory('.', toTree(entries));
+async function run({ wasm, name, entries, limit, terminal, input }) {
+  const files = new RunFolder(entries, { limit });
+  const folder = new PreopenDirectory('.', new Map());
+  folder.dir = files.root;
   const write = (fd) => (bytes) => postMessage({ type: 'write', fd, bytes: bytes.slice() });
   const fds = terminal
     ? [new TerminalInput(), new ConsoleStdout(write(1)), new ConsoleStdout(write(2))]
@@ -166,10 +117,15 @@ async function run({ wasm, name, entries, terminal, input }) {
           ? terminalRead(iovs, count, nreadAt)
           : shim.fd_read(fd, iovs, count, nreadAt),
       ),
+      // A close stores what changed; once a store has failed, a close says so, as a close on
+      // a disk that could not be written does.
       fd_close: (fd) => {
         const result = shim.fd_close(fd);
         if (fd > 3) {
-          postMessage({ type: 'files', entries: fromTree(folder.dir.contents, entries) });
+          postMessage({ type: 'files', changes: files.changes() });
+          if (notKept && result === defs.ERRNO_SUCCESS) {
+            return defs.ERRNO_IO;
+          }
         }
         return result;
       },
@@ -199,13 +155,15 @@ async function run({ wasm, name, entries, terminal, input }) {
       throw error;
     }
   }
-  postMessage({ type: 'exit', status, entries: fromTree(folder.dir.contents, entries) });
+  postMessage({ type: 'exit', status, changes: files.changes() });
 }
 
 self.onmessage = ({ data }) => {
-  if (data.wasm !== undefined) {
+  if (data.type === 'not kept') {
+    notKept = true;
+  } else if (data.wasm !== undefined) {
     run(data).catch((error) =>
-      postMessage({ type: 'exit', status: `failed: ${error}`, entries: null }),
+      postMessage({ type: 'exit', status: `failed: ${error}`, changes: null }),
     );
   } else {
     receiveAnswer(data);
