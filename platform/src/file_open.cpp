@@ -86,6 +86,34 @@ int bits_given(int fd, int permissions) {
     return keeps_no_bits(error) ? 0 : error;
 }
 
+// Opens the existing file, or creates it when none of that name exists and the access lets it
+// be created; created tells which. The existing file first and a new one created exclusively
+// second leave no moment in which another file of that name could be truncated or have its
+// rights changed. When the file appears or vanishes between the two, it is tried again a few
+// times. Returns the descriptor, or -error.
+int opened_or_created(const char* name, access wanted, int permissions, bool& created) {
+    created = false;
+    if (wanted.must_not_exist) {
+        const int fd = system_file::create_new(name, wanted, permissions);
+        created = fd >= 0;
+        return fd;
+    }
+    constexpr int attempts = 3;
+    int fd = -system_file::not_found;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        fd = system_file::open_existing(name, wanted);
+        if (fd >= 0 || -fd != system_file::not_found || !wanted.write || wanted.must_exist) {
+            break;
+        }
+        fd = system_file::create_new(name, wanted, permissions);
+        created = fd >= 0;
+        if (fd >= 0 || -fd != system_file::already_exists) {
+            break;
+        }
+    }
+    return fd;
+}
+
 // The open file judged and made ready for a stream: above the standard descriptors, of a kind
 // that may be used, for writing one that may be written, with its bits when it was created,
 // blocking, and emptied when asked once all that holds. Returns the descriptor, or -1 with
@@ -128,7 +156,7 @@ int open(const char* name, access wanted, int permissions, int& error, bool empt
     // not with the system's word for a failed open ("too many levels of links"), however
     // quickly it changed back; so is one that became a folder or another kind meanwhile.
     bool created = false;
-    const int fd = system_file::open(name, wanted, permissions, created);
+    const int fd = opened_or_created(name, wanted, permissions, created);
     if (fd < 0) {
         error = system_file::met_a_link(-fd) ? reason::symbolic_link : refusal_by_name(name);
         if (error == 0) {

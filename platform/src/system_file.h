@@ -9,7 +9,7 @@ namespace platform::system_file {
 
 struct access {
     bool read;
-    bool write;                   // a file opened for writing is created when absent,
+    bool write;                   // a file opened for writing is created when absent (file_open),
     bool must_exist = false;      //   unless it must exist already,
     bool must_not_exist = false;  //   and only created when it must not (with write only)
     bool append = false;          // every write goes to the end of the file
@@ -26,14 +26,22 @@ enum class kind {
 // What name is, as the name itself shows it: without following a link and without opening it.
 kind kind_of_name(const char* name) noexcept;
 
-// Opens name without following a link at its end and without waiting for a device, not
-// inherited by programs the process starts; returns the descriptor, or -error. An existing file
-// keeps its content and its rights; when write is asked and no file of that name exists, one
-// is created, with at most the permission bits given (the umask may take some away) or for its
-// owner alone, and created is set. must_exist and must_not_exist fail as the system fails for
-// a missing file and for an existing one. A file that another process holds a lease on (as file
-// servers do) is waited for until it lets go, as an ordinary open waits.
-int open(const char* name, access wanted, int permissions, bool& created) noexcept;
+// Opens the existing file name without following a link at its end and without waiting for a
+// device, not inherited by programs the process starts, keeping its content and its rights;
+// returns the descriptor, or -error (-not_found when no file of that name exists). A file that
+// another process holds a lease on (as file servers do) is waited for until it lets go, as an
+// ordinary open waits.
+int open_existing(const char* name, access wanted) noexcept;
+
+// Creates name and opens it as open_existing does, only when no file of that name exists
+// (-already_exists when one does), with at most the permission bits given (the umask may take
+// some away) or for its owner alone. Whether an open creates a file, and when it tries again,
+// is the shared rule's (file_open.cpp).
+int create_new(const char* name, access wanted, int permissions) noexcept;
+
+// The system's error numbers for a name that no file has, and for a file that exists already.
+extern const int not_found;
+extern const int already_exists;
 
 // Gives the open file, which this run created, exactly the permission bits (where the system
 // has them; where it gave the file its rights at creation, nothing is left to do); returns 0 or

@@ -1,5 +1,5 @@
-// The open flags for the access a stream asks for, as the POSIX, browser and WASI halves'
-// opens pass them.
+// The POSIX open flags for the access a stream asks for, as the opens over the POSIX calls pass
+// them (file_opening.cpp, and a half's own over the same calls).
 #pragma once
 
 #include <fcntl.h>

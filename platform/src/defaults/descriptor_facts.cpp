@@ -1,12 +1,11 @@
-// What the POSIX and WASI halves do with a descriptor through the same calls: move it, tell a
-// terminal, and name an error. On WASI a terminal is a character device that cannot seek: what
-// a host reports for its terminal (node for a TTY, the page for its own terminal), never for a
-// pipe or a file.
+// Where a descriptor is, moving it, and whether it is a terminal, by default: lseek and isatty.
+// A terminal is what the system's isatty says: on WASI a character device that cannot seek, what
+// a host reports for its terminal (node for a TTY, the page for its own), never for a pipe or a
+// file; in the browser emscripten's standard descriptors, which are the page's terminal.
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "system_io.h"
 
@@ -23,10 +22,6 @@ int move_to(int fd, long long offset) noexcept {
 
 bool is_terminal(int fd) noexcept {
     return ::isatty(fd) == 1;
-}
-
-const char* describe(int error) noexcept {
-    return std::strerror(error);
 }
 
 }  // namespace platform::system_io

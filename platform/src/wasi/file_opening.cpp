@@ -1,8 +1,8 @@
 // Opening a named file on WASI, in the folders the host opened for the program: an open that
-// follows no link and creates a missing file exclusively. WASI has no permission bits, owners,
+// follows no link, and a creation that is exclusive. WASI has no permission bits, owners,
 // devices to wait on or dup: a file is created as the host creates it, and every file is its
-// user's own. A file's kind and size, and whether two are one, it tells as POSIX does
-// (shared/posix_web_wasi_file_facts.cpp).
+// user's own. A file's kind and size, and whether two are one, it tells as the default does
+// (defaults/file_facts.cpp).
 #include "system_file.h"
 
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 
 #include <cerrno>
 
-#include "shared/posix_web_wasi_open_flags.h"
+#include "defaults/open_flags.h"
 
 namespace platform::system_file {
 
@@ -23,30 +23,13 @@ int open_following_no_link(const char* name, int flags) {
 
 }  // namespace
 
-// The existing file first, a new one created exclusively second, so that no moment lets another
-// file of that name be truncated; a file that appears or vanishes between the two is tried
-// again a few times.
-int open(const char* name, access wanted, int, bool& created) noexcept {
-    created = false;
-    const int flags = detail::access_flags(wanted);
-    if (wanted.must_not_exist) {
-        const int fd = open_following_no_link(name, flags | O_CREAT | O_EXCL);
-        created = fd >= 0;
-        return fd >= 0 ? fd : -errno;
-    }
-    constexpr int attempts = 3;
-    int fd = -1;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        fd = open_following_no_link(name, flags);
-        if (fd >= 0 || errno != ENOENT || !wanted.write || wanted.must_exist) {
-            break;
-        }
-        fd = open_following_no_link(name, flags | O_CREAT | O_EXCL);
-        created = fd >= 0;
-        if (fd >= 0 || errno != EEXIST) {
-            break;
-        }
-    }
+int open_existing(const char* name, access wanted) noexcept {
+    const int fd = open_following_no_link(name, detail::access_flags(wanted));
+    return fd >= 0 ? fd : -errno;
+}
+
+int create_new(const char* name, access wanted, int) noexcept {
+    const int fd = open_following_no_link(name, detail::access_flags(wanted) | O_CREAT | O_EXCL);
     return fd >= 0 ? fd : -errno;
 }
 

@@ -1,14 +1,10 @@
-// Clearing a Windows console: a console has no terminal description; it takes escape
-// sequences once switched to them, and otherwise its screen buffer is filled with blanks in the
-// current colours.
+// Clearing a Windows console: it takes escape sequences once switched to them, and otherwise its
+// screen buffer is filled with blanks in the current colours. A console has no terminal
+// description, as the default says (defaults/terminal_description.cpp).
 #include "system_console.h"
 #include "windows_handles.h"
 
 namespace platform::system_console {
-
-bool described_clear(int, std::string&) noexcept {
-    return false;
-}
 
 bool begin_escape_sequences(int fd, unsigned long& saved) noexcept {
     const HANDLE console = windows::handle_of(fd);

@@ -1,5 +1,6 @@
-// What the POSIX, browser and WASI halves tell of a named or an open file through the same
-// POSIX calls: its kind, its size, whether two descriptors are one file; and its removal.
+// What a named or an open file is, by default, through the POSIX calls: its kind, its size,
+// whether two descriptors are one file; its removal; and the C library's error numbers that the
+// shared rules of opening look for.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 
 namespace platform::system_file {
 
+const int not_found = ENOENT;
+const int already_exists = EEXIST;
 const int not_permitted = EPERM;
 const int not_implemented = ENOSYS;
 const int not_supported = ENOTSUP;

@@ -1,6 +1,6 @@
-// The system interface on Windows. Reads and writes go to the system handle behind each C
-// runtime descriptor, so that an error is the system's own code (GetLastError); its words are
-// in messages.cpp.
+// Reading and writing a descriptor on Windows: through the system handle behind each C runtime
+// descriptor, so that an error is the system's own code (GetLastError); its words are in
+// system_errors.cpp, where a descriptor is in descriptor_facts.cpp.
 #include "system_io.h"
 
 #include <fcntl.h>
@@ -66,10 +66,6 @@ bool is_end_of_pipe(DWORD error) {
 
 }  // namespace
 
-const bool crlf_line_ends = true;
-const int device_full = ERROR_DISK_FULL;
-const int access_denied = ERROR_ACCESS_DENIED;
-
 long write_some(int fd, const void* bytes, std::size_t length) noexcept {
     const HANDLE handle = handle_of(fd);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -98,20 +94,6 @@ long read_some(int fd, void* buffer, std::size_t capacity) noexcept {
     return static_cast<long>(count);
 }
 
-long long position(int fd) noexcept {
-    LARGE_INTEGER now{};
-    if (::SetFilePointerEx(handle_of(fd), LARGE_INTEGER{}, &now, FILE_CURRENT) == 0) {
-        return -last_error();
-    }
-    return now.QuadPart;
-}
-
-int move_to(int fd, long long offset) noexcept {
-    LARGE_INTEGER to{};
-    to.QuadPart = offset;
-    return ::SetFilePointerEx(handle_of(fd), to, nullptr, FILE_BEGIN) != 0 ? 0 : last_error();
-}
-
 long read_at(int fd, void* buffer, std::size_t capacity, long long offset) noexcept {
     // A read at an offset moves the position of a handle opened for synchronous use, so the
     // position is put back afterwards.
@@ -131,10 +113,6 @@ long read_at(int fd, void* buffer, std::size_t capacity, long long offset) noexc
     }
     const int moved = move_to(fd, saved);
     return moved == 0 || result < 0 ? result : -moved;
-}
-
-bool is_terminal(int fd) noexcept {
-    return windows::is_console(handle_of(fd));
 }
 
 int close(int fd) noexcept {

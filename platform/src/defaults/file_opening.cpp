@@ -1,7 +1,6 @@
-// Opening a named file through the POSIX calls, for the POSIX and the browser's halves: an open
-// that follows no link, waits for no device and creates a missing file exclusively, and the
-// rights, owners and descriptors of what it opened. What these halves and WASI's tell through the
-// same calls (a file's kind and size, whether two are one) is in posix_web_wasi_file_facts.cpp.
+// Opening a named file, by default, through the POSIX calls: an open that follows no link and
+// waits for no device, a creation that is exclusive, and the rights, owners and descriptors of
+// what it opened. Which of the two is tried when is the shared rule's (file_open.cpp).
 #include "system_file.h"
 
 #include <fcntl.h>
@@ -13,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "shared/posix_web_wasi_open_flags.h"
+#include "defaults/open_flags.h"
 
 namespace platform::system_file {
 
@@ -91,39 +90,19 @@ std::string folder_of(const char* name) {
     return last_slash == name ? "/" : std::string(name, last_slash);
 }
 
-// Creates the file only when no file of that name exists, so that the permission bits are
-// set on a file this run made and never on someone's existing file. open() applies the umask,
-// which can only take bits away; set_permissions gives the file the bits asked for.
-int create_new(const char* name, int flags, int permissions) {
-    return open_retrying(name, flags | O_CREAT | O_EXCL, static_cast<mode_t>(permissions) & 07777);
-}
-
 }  // namespace
 
-int open(const char* name, access wanted, int permissions, bool& created) noexcept {
-    created = false;
-    const int flags = detail::access_flags(wanted);
-    // Opening the existing file first and creating it exclusively second leaves no moment in
-    // which another file of that name could be truncated or have its bits changed. When the
-    // file appears or vanishes between the two, try again a few times.
-    constexpr int attempts = 3;
-    int fd = -1;
-    if (wanted.must_not_exist) {
-        fd = create_new(name, flags, permissions);
-        created = fd >= 0;
-        return fd >= 0 ? fd : -errno;
-    }
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        fd = open_retrying(name, flags);
-        if (fd >= 0 || errno != ENOENT || !wanted.write || wanted.must_exist) {
-            break;
-        }
-        fd = create_new(name, flags, permissions);
-        created = fd >= 0;
-        if (fd >= 0 || errno != EEXIST) {
-            break;
-        }
-    }
+int open_existing(const char* name, access wanted) noexcept {
+    const int fd = open_retrying(name, detail::access_flags(wanted));
+    return fd >= 0 ? fd : -errno;
+}
+
+// Only when no file of that name exists, so that the permission bits are set on a file this run
+// made and never on someone's existing file. open() applies the umask, which can only take bits
+// away; set_permissions gives the file the bits asked for.
+int create_new(const char* name, access wanted, int permissions) noexcept {
+    const int fd = open_retrying(name, detail::access_flags(wanted) | O_CREAT | O_EXCL,
+                                 static_cast<mode_t>(permissions) & 07777);
     return fd >= 0 ? fd : -errno;
 }
 

@@ -1,4 +1,4 @@
-// Clearing a POSIX terminal: its description tells the sequence.
+// A POSIX terminal's own description: terminfo tells its clear sequence.
 #include "system_console.h"
 #include "terminfo.h"
 

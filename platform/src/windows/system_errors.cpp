@@ -1,8 +1,9 @@
-// The system's messages on Windows: its words for an error in the user's language, and a
-// message line written so that its characters reach the reader: on a console through the
-// console's wide characters; to a file or a pipe in the console's output code page, which a
-// console program uses for text it writes elsewhere (the OEM code page when the program has
-// no console), so that it reads right in the console that shows the file or the pipe.
+// The system's errors and messages on Windows: its error numbers for a full disk and a refused
+// access, its words for an error in the user's language, and a message line written so that its
+// characters reach the reader: on a console through the console's wide characters; to a file or a
+// pipe in the console's output code page, which a console program uses for text it writes elsewhere
+// (the OEM code page when the program has no console), so that it reads right in the console that
+// shows the file or the pipe.
 #include <cstdio>
 
 #include "system_io.h"
@@ -58,6 +59,9 @@ int write_bytes(HANDLE handle, const char* bytes, DWORD length) {
 }
 
 }  // namespace
+
+const int device_full = ERROR_DISK_FULL;
+const int access_denied = ERROR_ACCESS_DENIED;
 
 long write_message(int fd, const void* bytes, std::size_t length) noexcept {
     const HANDLE handle = windows::handle_of(fd);

@@ -1,5 +1,5 @@
-// The terminals of the POSIX, browser and WASI halves take ECMA-48 escape sequences as they
-// come: there is nothing to switch on or back, and no other way to blank the screen.
+// A terminal's escape sequences, by default: it takes ECMA-48 escape sequences as they come, so
+// there is nothing to switch on or back, and no other way to blank the screen.
 #include "system_console.h"
 
 namespace platform::system_console {
