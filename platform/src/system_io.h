@@ -39,10 +39,6 @@ long write_message(int fd, const void* bytes, std::size_t length) noexcept;
 // Reads at most capacity bytes; returns the count (0 at the end of the input), or -error.
 long read_some(int fd, void* buffer, std::size_t capacity) noexcept;
 
-// Reads at most capacity bytes at offset without moving the descriptor's position; returns
-// the count, or -error.
-long read_at(int fd, void* buffer, std::size_t capacity, long long offset) noexcept;
-
 // The descriptor's position, or -error.
 long long position(int fd) noexcept;
 

@@ -23,11 +23,6 @@ inline long read(int fd, void* buffer, std::size_t capacity) noexcept {
     return count >= 0 ? static_cast<long>(count) : -errno;
 }
 
-inline long read_at(int fd, void* buffer, std::size_t capacity, long long offset) noexcept {
-    const ssize_t count = ::pread(fd, buffer, capacity, static_cast<off_t>(offset));
-    return count >= 0 ? static_cast<long>(count) : -errno;
-}
-
 inline int close(int fd) noexcept {
     return ::close(fd) == 0 ? 0 : errno;
 }

@@ -18,10 +18,6 @@ long read_some(int fd, void* buffer, std::size_t capacity) noexcept {
     return descriptor_calls::read(fd, buffer, capacity);
 }
 
-long read_at(int fd, void* buffer, std::size_t capacity, long long offset) noexcept {
-    return descriptor_calls::read_at(fd, buffer, capacity, offset);
-}
-
 int close(int fd) noexcept {
     return descriptor_calls::close(fd);
 }

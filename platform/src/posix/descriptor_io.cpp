@@ -33,7 +33,7 @@ bool is_try_again(long error) {
 // Whether a call that failed with error is made again: after a signal, and once a descriptor
 // left non-blocking is ready for the events.
 bool again(long error, int fd, short events) {
-    return error == EINTR || (events != 0 && is_try_again(error) && wait_until_ready(fd, events));
+    return error == EINTR || (is_try_again(error) && wait_until_ready(fd, events));
 }
 
 }  // namespace
@@ -55,14 +55,6 @@ long read_some(int fd, void* buffer, std::size_t capacity) noexcept {
     do {
         count = descriptor_calls::read(fd, buffer, capacity);
     } while (count < 0 && again(-count, fd, POLLIN));
-    return count;
-}
-
-long read_at(int fd, void* buffer, std::size_t capacity, long long offset) noexcept {
-    long count = 0;
-    do {
-        count = descriptor_calls::read_at(fd, buffer, capacity, offset);
-    } while (count < 0 && again(-count, fd, 0));
     return count;
 }
 

@@ -94,27 +94,6 @@ long read_some(int fd, void* buffer, std::size_t capacity) noexcept {
     return static_cast<long>(count);
 }
 
-long read_at(int fd, void* buffer, std::size_t capacity, long long offset) noexcept {
-    // A read at an offset moves the position of a handle opened for synchronous use, so the
-    // position is put back afterwards.
-    const long long saved = position(fd);
-    if (saved < 0) {
-        return static_cast<long>(saved);
-    }
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(static_cast<unsigned long long>(offset) & 0xFFFFFFFFU);
-    at.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(offset) >> 32);
-    DWORD count = 0;
-    long result = 0;
-    if (::ReadFile(handle_of(fd), buffer, transfer_size(capacity), &count, &at) != 0) {
-        result = static_cast<long>(count);
-    } else if (::GetLastError() != ERROR_HANDLE_EOF) {
-        result = -last_error();
-    }
-    const int moved = move_to(fd, saved);
-    return moved == 0 || result < 0 ? result : -moved;
-}
-
 int close(int fd) noexcept {
     ::SetLastError(0);
     if (::_close(fd) == 0) {
