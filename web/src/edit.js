@@ -34,7 +34,7 @@ export async function startEditing(page) {
   page.runAgain.hidden = true;
   document.getElementById('edit').hidden = true;
 
-  const session = { page, manifest, sources, editing, parts, compiler, run: null };
+  const session = { page, manifest, sources, editing, parts, compiler, run: null, checking: null };
   const actions = {
     run: () => runEdited(session),
     stop: () => stop(session),
@@ -126,7 +126,12 @@ async function startRun(session, wasm) {
   runOnTerminal(run, wasm, page.program);
 }
 
+// Stops the run on the terminal, and a Check's program with the sessions after it.
 async function stop(session) {
+  if (session.checking !== null) {
+    session.checking.stopped = true;
+    session.checking.stop?.();
+  }
   await session.run?.stop();
 }
 
@@ -146,9 +151,13 @@ async function runEdited(session) {
   }
 }
 
+// Check, which Stop ends as it ends a run.
 async function check(session) {
   const { manifest, parts } = session;
+  const stopping = { stop: null, stopped: false };
+  session.checking = stopping;
   parts.checkButton.disabled = true;
+  parts.stopButton.disabled = false;
   parts.checkReport.replaceChildren(element('p', { textContent: 'Checking…' }));
   try {
     const result = await compile(session);
@@ -156,9 +165,12 @@ async function check(session) {
       return uncompiled(manifest.sessions, parts.checkReport);
     }
     const { program } = session.page;
-    return await checkSessions(result.wasm, program, manifest.sessions, parts.checkReport);
+    const { sessions } = manifest;
+    return await checkSessions(result.wasm, program, sessions, parts.checkReport, stopping);
   } finally {
+    session.checking = null;
     parts.checkButton.disabled = false;
+    parts.stopButton.disabled = session.run === null;
   }
 }
 

@@ -6,7 +6,8 @@
 //   run.start();                           // the status unknown, a line discipline on the terminal
 //   await run.takeFolder(fill);            // the folder's lock, waiting for another tab's run
 //   run.running();                         // "is running"
-//   run.write(bytes); run.read(capacity); run.takeKey();  // the program's terminal
+//   run.write(bytes); run.read(capacity); run.takeKey();  // the program's terminal (write
+//                                          //   resolves once the terminal took the bytes in)
 //   run.keep(changes);                     // what a close changed, stored while it runs
 //   await run.end(status, changes);        // its files stored, the lock released, the end said
 //
@@ -94,7 +95,7 @@ export class Run {
   }
 
   write(bytes) {
-    this.discipline.write(bytes);
+    return this.discipline.write(bytes);
   }
 
   read(capacity) {

@@ -1,7 +1,15 @@
 // What the browser tests and the benchmark share: the site served as static files on
 // 127.0.0.1, Debian's Chromium driven headless through puppeteer-core, and the terminal's
 // screen as text.
-import { createReadStream, existsSync, mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
+import {
+  createReadStream,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  statSync,
+} from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -207,4 +215,26 @@ export async function faultsInEveryLook(page, name) {
     });
   }
   return faults;
+}
+
+// The resident memory of the browser's renderer processes (a tab's, its workers' too), summed.
+export function rendererMemory(browser) {
+  const read = (path) => {
+    try {
+      return readFileSync(path, 'utf8');
+    } catch {
+      return ''; // a process that ended meanwhile
+    }
+  };
+  let total = 0;
+  const visit = (pid) => {
+    for (const child of read(`/proc/${pid}/task/${pid}/children`).split(' ').filter(Boolean)) {
+      if (read(`/proc/${child}/cmdline`).includes('--type=renderer')) {
+        total += Number(/VmRSS:\s+(\d+) kB/.exec(read(`/proc/${child}/status`))?.[1] ?? 0) * 1024;
+      }
+      visit(child);
+    }
+  };
+  visit(browser.process().pid);
+  return total;
 }

@@ -9,6 +9,7 @@ import {
   exitStatus,
   faultsInEveryLook,
   launch,
+  rendererMemory,
   screen,
   serve,
   until,
@@ -189,6 +190,101 @@ test('scalevec: Stop ends an endless loop at once, and Run runs again afterwards
   assert.equal((await call(page, 'run')).ok, true);
   await expectScreen(page, 'Enter elements of vector m ');
   await call(page, 'stop');
+  expectNoErrors(page);
+  await page.close();
+});
+
+// How long the page takes to answer, and what the tab holds, polled every 100 ms while work
+// runs; resolves to the slowest answer in ms and the growth of memory from the first second on.
+async function watchPage(page, work) {
+  let slowest = 0;
+  let settled = null;
+  let peak = 0;
+  let done = false;
+  const started = Date.now();
+  const watching = (async () => {
+    while (!done) {
+      const asked = Date.now();
+      await page.evaluate(() => document.getElementById('stop').disabled);
+      slowest = Math.max(slowest, Date.now() - asked);
+      const memory = rendererMemory(browser);
+      if (Date.now() - started > 1000) {
+        settled ??= memory;
+        peak = Math.max(peak, memory);
+      }
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  })();
+  const result = await work();
+  done = true;
+  await watching;
+  return { result, slowest, growth: settled === null ? 0 : peak - settled };
+}
+
+const endless =
+  '#include <platform/iostream.h>\nint main() {\n    long i = 0;\n' +
+  '    for (;;) {\n        platform::cout << i++ << " ";\n    }\n}\n';
+
+test('an endless output loop is held back: the page answers, its memory stays flat, Stop ends it', async () => {
+  const page = await editing('scalevec');
+  await call(page, 'setSource', 'main.cpp', endless);
+  assert.equal((await call(page, 'run')).ok, true);
+  const { slowest, growth } = await watchPage(page, async () => {
+    await new Promise((resolve) => setTimeout(resolve, 4000));
+    assert.equal(await exitStatus(page), null, 'the loop runs');
+    assert.match((await screen(page)).text, /\d+ \d+ \d+/);
+  });
+  assert.ok(slowest < 1000, `the page answered within ${slowest} ms`);
+  assert.ok(growth < 64 * 1024 * 1024, `the tab grew by ${growth / 1024 / 1024} MiB`);
+  const pressed = Date.now();
+  await page.click('#stop');
+  assert.equal(await until(page, async (p) => (await exitStatus(p)) ?? undefined, 'stop'), 'was stopped');
+  assert.ok(Date.now() - pressed < 1000, 'stopped within a second');
+  await call(page, 'reset');
+  expectNoErrors(page);
+  await page.close();
+});
+
+test('two million lines all reach the terminal, the page answering throughout', async () => {
+  const page = await editing('scalevec');
+  const lines =
+    '#include <platform/iostream.h>\nint main() {\n    for (long i = 0; i < 2000000; ++i) {\n' +
+    '        platform::cout << "line " << i << "\\n";\n    }\n}\n';
+  await call(page, 'setSource', 'main.cpp', lines);
+  assert.equal((await call(page, 'run')).ok, true);
+  const { result, slowest } = await watchPage(page, () =>
+    until(page, async (p) => (await exitStatus(p)) ?? undefined, 'the end', 60000),
+  );
+  assert.equal(result, 0);
+  assert.ok(slowest < 1000, `the page answered within ${slowest} ms`);
+  assert.match((await screen(page)).text, /line 1999998\nline 1999999$/);
+  await call(page, 'reset');
+  expectNoErrors(page);
+  await page.close();
+});
+
+test('Check stops a program that does not end and says so; Stop ends a Check at once', async () => {
+  const page = await editing('twobase');
+  await call(page, 'setSource', 'main.cpp', endless);
+  const { result, slowest } = await watchPage(page, () => call(page, 'check'));
+  assert.ok(result.every(({ ok }) => !ok), JSON.stringify(result));
+  assert.ok(slowest < 1000, `the page answered within ${slowest} ms`);
+  const report = await page.$eval('#check-report', (e) => e.textContent);
+  assert.match(report, /\$ twobase: it (did not end within 5 s|wrote more than 1 MiB) and was stopped/);
+
+  const spin = 'int main() {\n    for (;;) {\n    }\n}\n';
+  await call(page, 'setSource', 'main.cpp', spin);
+  const checking = call(page, 'check');
+  await page.waitForFunction(() => document.getElementById('check').disabled);
+  await new Promise((resolve) => setTimeout(resolve, 1500)); // compiled, the first session runs
+  const pressed = Date.now();
+  await page.click('#stop');
+  const stopped = await checking;
+  assert.ok(Date.now() - pressed < 1000, 'Check ended within a second of Stop');
+  assert.ok(stopped.every(({ ok }) => !ok));
+  assert.match(await page.$eval('#check-report', (e) => e.textContent), /Check was stopped/);
+  assert.equal(await page.$eval('#stop', (e) => e.disabled), true);
+  await call(page, 'reset');
   expectNoErrors(page);
   await page.close();
 });

@@ -6,8 +6,9 @@ export function recordingTerminal() {
     rows: 24,
     shown: '',
     listener: null,
-    write(output) {
+    write(output, taken = () => {}) {
       terminal.shown += typeof output === 'string' ? output : new TextDecoder().decode(output);
+      taken();
     },
     onData(listener) {
       terminal.listener = listener;

@@ -14,6 +14,9 @@ async function standIn({ stdin, folder, write }) {
   const input = new TextDecoder().decode(stdin);
   write(1, encoder.encode(`read ${input}`));
   folder.set('OUT', { mode: 0o100600, timestamp: new Date(), contents: encoder.encode('made') });
+  if (input === 'loop\n') {
+    return { unfinished: 'it did not end' };
+  }
   if (input === 'fail\n') {
     write(2, encoder.encode('oops\n'));
     return { status: 1 };
@@ -51,6 +54,12 @@ const cases = [
     session: '$ echo one | prog\nread two\n$ echo three\nthree\n',
     ok: false,
     problems: [{ command: 'echo one | prog', expected: 'read two\n', written: 'read one\n' }],
+  },
+  {
+    name: 'a program stopped before its end ends the session there, with the reason',
+    session: '$ echo loop | prog\nread loop\n$ echo after\nafter\n',
+    ok: false,
+    problems: ['$ echo loop | prog: it did not end'],
   },
   {
     name: 'what the page cannot show is not checked, and the rest still is',

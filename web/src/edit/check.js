@@ -33,12 +33,20 @@ function sessionReport(number, transcript, { ok, problems, unchecked }) {
 }
 
 // Checks every session of the guide against the compiled program (wasm), showing the report
-// in checkReport; resolves to [{ session, ok }].
-export async function checkSessions(wasm, program, sessions, checkReport) {
+// in checkReport; resolves to [{ session, ok }]. stopping.stop(), while a program runs, stops
+// it and the sessions after it, which are then reported as not checked.
+export async function checkSessions(wasm, program, sessions, checkReport, stopping = {}) {
   const results = [];
   const report = [];
   for (const [index, transcript] of sessions.entries()) {
-    const outcome = await checkSession(transcript, program, (run) => runPiped(wasm, program, run));
+    if (stopping.stopped) {
+      results.push({ session: index + 1, ok: false });
+      report.push(element('p', { textContent: `Session ${index + 1}: not checked` }));
+      continue;
+    }
+    const outcome = await checkSession(transcript, program, (run) =>
+      runPiped(wasm, program, run, stopping),
+    );
     results.push({ session: index + 1, ok: outcome.ok });
     report.push(sessionReport(index + 1, transcript, outcome));
   }

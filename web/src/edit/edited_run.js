@@ -15,7 +15,7 @@ export async function runOnTerminal(run, wasm, program) {
   run.onNotKept = () => worker.postMessage({ type: 'not kept' });
   worker.onmessage = ({ data }) => {
     if (data.type === 'write') {
-      run.write(data.bytes);
+      run.write(data.bytes).then(() => worker.postMessage({ type: 'drawn' }));
     } else if (data.type === 'read') {
       run.read(data.capacity).then((bytes) => worker.postMessage({ type: 'line', bytes }));
     } else if (data.type === 'key') {
@@ -31,22 +31,47 @@ export async function runOnTerminal(run, wasm, program) {
   worker.postMessage({ wasm, name: program, entries: stored, limit, terminal: true });
 }
 
+// How long a program may run for Check, and how much it may write: a guide's sessions take
+// milliseconds and write a few lines, so a program past either never ends as the guide shows.
+export const CHECK_TIME_LIMIT_MS = 5000;
+export const CHECK_OUTPUT_LIMIT = 1024 * 1024;
+
 // One run for Check: piped input, output to no terminal, the session's own folder in memory
-// (changed in place). Resolves to { status }, 134 for a program that aborted.
-export function runPiped(wasm, program, { stdin, folder, write }) {
+// (changed in place). Resolves to { status }, 134 for a program that aborted, or to
+// { unfinished } with why it was stopped: past the limits, or stopped (Stop) through stopping,
+// which holds the function that stops it while it runs.
+export function runPiped(wasm, program, { stdin, folder, write }, stopping = {}) {
   return new Promise((resolve) => {
     const worker = runWorker();
+    let written = 0;
+    const end = (result) => {
+      worker.terminate();
+      clearTimeout(timer);
+      stopping.stop = null;
+      resolve(result);
+    };
+    const seconds = CHECK_TIME_LIMIT_MS / 1000;
+    const timer = setTimeout(
+      () => end({ unfinished: `it did not end within ${seconds} s and was stopped` }),
+      CHECK_TIME_LIMIT_MS,
+    );
+    stopping.stop = () => end({ unfinished: 'Check was stopped' });
     worker.onmessage = ({ data }) => {
       if (data.type === 'write') {
+        written += data.bytes.length;
+        if (written > CHECK_OUTPUT_LIMIT) {
+          end({ unfinished: 'it wrote more than 1 MiB and was stopped' });
+          return;
+        }
         write(data.fd, data.bytes);
+        worker.postMessage({ type: 'drawn' });
       } else if (data.type === 'files') {
         applyChanges(folder, data.changes);
       } else if (data.type === 'exit') {
-        worker.terminate();
         if (data.changes !== null) {
           applyChanges(folder, data.changes);
         }
-        resolve({ status: typeof data.status === 'number' ? data.status : 134 });
+        end({ status: typeof data.status === 'number' ? data.status : 134 });
       }
     };
     worker.postMessage({

@@ -4,11 +4,15 @@
 // read of standard input and the key wait (console.take_key) suspend the program (JavaScript
 // Promise Integration) until the page's line discipline has a line or a key.
 //
+// Its output goes to the page in batches, and a write waits while the page has not drawn the
+// batches before it (output_batch.js), as a write to a terminal that is behind waits.
+//
 // Message in: { wasm, name, entries, limit, terminal, input }: the program's code, its name, its
 // folder's entries (name -> { mode, timestamp, contents }, as storage.js keeps them), the bytes
 // its files may hold together (stored_files.js), and either terminal true, or input, the bytes
 // of a piped standard input (standard output and error then go to no terminal). Out:
-// { type: 'write', fd, bytes }; on the terminal { type: 'read', capacity } and { type: 'key' },
+// { type: 'write', fd, bytes }, each answered with { type: 'drawn' } once the page has shown or
+// kept it; on the terminal { type: 'read', capacity } and { type: 'key' },
 // answered with { type: 'line', bytes } and { type: 'key' }; { type: 'files', changes }
 // whenever the program closed a file, changes being what changed since ({ put, remove }, as
 // storage.js keeps them); { type: 'exit', status, changes } at the end, status being the exit
@@ -23,6 +27,7 @@ import {
   WASIProcExit,
   wasi as defs,
 } from './wasi_shim/index.js';
+import { OutputBatch } from './output_batch.js';
 import { RunFolder } from './stored_files.js';
 
 // The terminal's input side: a character device that cannot seek, as the host's terminal is;
@@ -33,20 +38,17 @@ class TerminalInput extends Fd {
   }
 }
 
-// A pipe's end: neither a terminal nor a file.
+// A pipe's end: neither a terminal nor a file. What is written to it goes to the page as a
+// terminal's output does (outputWrite).
 class PipeEnd extends Fd {
-  constructor(write) {
-    super();
-    this.write = write;
-  }
   fd_fdstat_get() {
     return { ret: 0, fdstat: new defs.Fdstat(defs.FILETYPE_UNKNOWN, 0) };
   }
-  fd_write(data) {
-    this.write(data);
-    return { ret: 0, nwritten: data.byteLength };
-  }
 }
+
+const output = new OutputBatch((fd, bytes) =>
+  postMessage({ type: 'write', fd, bytes }, [bytes.buffer]),
+);
 
 // Whether the page could not store a change of the run's files.
 let notKept = false;
@@ -74,14 +76,13 @@ async function run({ wasm, name, entries, limit, terminal, input }) {
   const files = new RunFolder(entries, { limit });
   const folder = new PreopenDirectory('.', new Map());
   folder.dir = files.root;
-  const write = (fd) => (bytes) => postMessage({ type: 'write', fd, bytes: bytes.slice() });
   const fds = terminal
-    ? [new TerminalInput(), new ConsoleStdout(write(1)), new ConsoleStdout(write(2))]
-    : [
-        new OpenFile(new File(input ?? new Uint8Array())),
-        new PipeEnd(write(1)),
-        new PipeEnd(write(2)),
-      ];
+    ? [new TerminalInput(), new ConsoleStdout(() => {}), new ConsoleStdout(() => {})]
+    : [new OpenFile(new File(input ?? new Uint8Array())), new PipeEnd(), new PipeEnd()];
+  const outputs = new Map([
+    [fds[1], 1],
+    [fds[2], 2],
+  ]);
   fds.push(folder);
   // The shim logs every call to the console unless told not to.
   const host = new WASI([name], [], fds, { debug: false });
@@ -95,6 +96,7 @@ async function run({ wasm, name, entries, limit, terminal, input }) {
     for (let i = 0; i < count; i += 1) {
       capacity += view.getUint32(iovs + 8 * i + 4, true);
     }
+    output.flush();
     postMessage({ type: 'read', capacity });
     const { bytes } = await nextAnswer();
     let done = 0;
@@ -109,9 +111,39 @@ async function run({ wasm, name, entries, limit, terminal, input }) {
     return defs.ERRNO_SUCCESS;
   }
 
+  // A write to standard output or error: gathered, and held while the page is behind.
+  function outputWrite(fd, iovs, count, nwrittenAt) {
+    const target = outputs.get(host.fds[fd]);
+    if (target === undefined) {
+      return shim.fd_write(fd, iovs, count, nwrittenAt);
+    }
+    const view = new DataView(memory());
+    const parts = [];
+    let written = 0;
+    for (let i = 0; i < count; i += 1) {
+      const at = view.getUint32(iovs + 8 * i, true);
+      const length = view.getUint32(iovs + 8 * i + 4, true);
+      parts.push(new Uint8Array(memory(), at, length));
+      written += length;
+    }
+    view.setUint32(nwrittenAt, written, true);
+    const drawn = output.write(target, parts);
+    return drawn === undefined ? defs.ERRNO_SUCCESS : drawn.then(() => defs.ERRNO_SUCCESS);
+  }
+
   const imports = {
     wasi_snapshot_preview1: {
       ...shim,
+      fd_write: new WebAssembly.Suspending(outputWrite),
+      // A program that sleeps or reads the clock while it waits shows what it wrote first.
+      poll_oneoff: (...args) => {
+        output.flush();
+        return shim.poll_oneoff(...args);
+      },
+      clock_time_get: (...args) => {
+        output.flushIfDue();
+        return shim.clock_time_get(...args);
+      },
       fd_read: new WebAssembly.Suspending((fd, iovs, count, nreadAt) =>
         terminal && fd === 0
           ? terminalRead(iovs, count, nreadAt)
@@ -135,6 +167,7 @@ async function run({ wasm, name, entries, limit, terminal, input }) {
         if (!terminal) {
           return defs.ERRNO_IO;
         }
+        output.flush();
         postMessage({ type: 'key' });
         await nextAnswer();
         return 0;
@@ -155,6 +188,7 @@ async function run({ wasm, name, entries, limit, terminal, input }) {
       throw error;
     }
   }
+  output.flush();
   postMessage({ type: 'exit', status, changes: files.changes() });
 }
 
@@ -162,9 +196,12 @@ self.onmessage = ({ data }) => {
   if (data.type === 'not kept') {
     notKept = true;
   } else if (data.wasm !== undefined) {
-    run(data).catch((error) =>
-      postMessage({ type: 'exit', status: `failed: ${error}`, changes: null }),
-    );
+    run(data).catch((error) => {
+      output.flush();
+      postMessage({ type: 'exit', status: `failed: ${error}`, changes: null });
+    });
+  } else if (data.type === 'drawn') {
+    output.acknowledge();
   } else {
     receiveAnswer(data);
   }

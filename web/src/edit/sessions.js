@@ -17,6 +17,10 @@ const S_IFREG = 0o100000;
 
 class NotInPage extends Error {}
 
+// A program that was stopped before it ended (it ran too long, or Check was stopped): the
+// session ends there, with the reason as its last problem.
+class Unfinished extends Error {}
+
 export function sessions(guideText) {
   return [...guideText.matchAll(/^```console\n([\s\S]*?)^```$/gm)].map((match) => match[1]);
 }
@@ -206,6 +210,9 @@ async function runCommand(command, folder, program, runProgram, state) {
           folder,
           write: (fd, bytes) => (fd === 1 ? out(bytes) : show(bytes)),
         });
+        if (result.unfinished !== undefined) {
+          throw new Unfinished(result.unfinished);
+        }
         status = result.status;
       } else if (name === 'echo') {
         out(encoder.encode(args.join(' ') + '\n'));
@@ -268,7 +275,9 @@ function nextPrompt(transcript, lineStart) {
 }
 
 // Runs one session: { ok, problems, unchecked }; problems are the commands whose output differs
-// (with what the guide shows and what they wrote), unchecked those the page cannot run.
+// (with what the guide shows and what they wrote), or the one whose program was stopped,
+// unchecked those the page cannot run. runProgram resolves to { status }, or to { unfinished }
+// with why the program was stopped.
 export async function checkSession(transcript, program, runProgram) {
   const folder = new Map();
   const state = { status: 0 };
@@ -292,6 +301,10 @@ export async function checkSession(transcript, program, runProgram) {
     try {
       output = await runCommand(command, folder, program, runProgram, state);
     } catch (error) {
+      if (error instanceof Unfinished) {
+        problems.push(`$ ${command}: ${error.message}`);
+        break;
+      }
       if (!(error instanceof NotInPage)) {
         throw error;
       }

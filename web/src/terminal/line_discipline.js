@@ -67,12 +67,13 @@ export class LineDiscipline {
     this.endKeyWait();
   }
 
-  // The program's output: each line feed goes out as carriage return and line feed.
+  // The program's output: each line feed goes out as carriage return and line feed. Resolves
+  // once the terminal has taken it in, for a program that must not write faster than that.
   write(bytes) {
     if (this.hungUp) {
-      return;
+      return Promise.resolve();
     }
-    this.show(this.output.filter(bytes).replace(/\n/g, '\r\n'));
+    return this.show(this.output.filter(bytes).replace(/\n/g, '\r\n'));
   }
 
   // The next line typed (at most capacity bytes of it), or nothing at the end of input.
@@ -101,8 +102,8 @@ export class LineDiscipline {
   }
 
   show(output) {
-    this.terminal.write(output);
     this.column = columnAfter(this.column, output, this.terminal.cols);
+    return new Promise((resolve) => this.terminal.write(output, resolve));
   }
 
   // Echoes text once all that the terminal sent is edited: one write for a whole paste.
