@@ -7,6 +7,7 @@
 import { collect, empty } from './emscripten_folder.js';
 import { openProgramFolder, Run } from './run.js';
 import { instantiate } from './shipped_program.js';
+import { boundLiveRegion } from './terminal/live_region.js';
 import { leaveOnEscapeTab } from './terminal/leave_keys.js';
 import { followTheme } from './theme.js';
 
@@ -61,6 +62,7 @@ const terminal = new Terminal({
 followTheme(terminal);
 leaveOnEscapeTab(terminal);
 terminal.open(document.getElementById('terminal'));
+boundLiveRegion(terminal);
 // The line beside the terminal says how to leave it.
 terminal.textarea.setAttribute('aria-describedby', 'keys-help');
 terminal.focus();

@@ -6,6 +6,16 @@ function runWorker() {
   return new Worker(new URL('./run_worker.js', import.meta.url), { type: 'module' });
 }
 
+// Once the terminal has taken output in, it is drawn at the next frame: the page tells the
+// program to go on after that frame, so that the terminal takes in no more than it draws (and
+// what it announces to a screen reader stays a frame's worth). A hidden page draws nothing,
+// and goes on at once.
+function afterNextFrame() {
+  return new Promise((resolve) =>
+    document.hidden ? setTimeout(resolve, 0) : requestAnimationFrame(() => resolve()),
+  );
+}
+
 // Runs wasm on the terminal of run, which holds the program's folder. Once a store of its files
 // has failed, the program's later closes fail too.
 export async function runOnTerminal(run, wasm, program) {
@@ -15,7 +25,10 @@ export async function runOnTerminal(run, wasm, program) {
   run.onNotKept = () => worker.postMessage({ type: 'not kept' });
   worker.onmessage = ({ data }) => {
     if (data.type === 'write') {
-      run.write(data.bytes).then(() => worker.postMessage({ type: 'drawn' }));
+      run
+        .write(data.bytes)
+        .then(afterNextFrame)
+        .then(() => worker.postMessage({ type: 'drawn' }));
     } else if (data.type === 'read') {
       run.read(data.capacity).then((bytes) => worker.postMessage({ type: 'line', bytes }));
     } else if (data.type === 'key') {
