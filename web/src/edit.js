@@ -158,15 +158,15 @@ async function check(session) {
   session.checking = stopping;
   parts.checkButton.disabled = true;
   parts.stopButton.disabled = false;
-  parts.checkReport.replaceChildren(element('p', { textContent: 'Checking…' }));
+  parts.checkReport.summary.textContent = 'Checking…';
+  parts.checkReport.details.replaceChildren();
   try {
     const result = await compile(session);
     if (!result.ok) {
-      return uncompiled(manifest.sessions, parts.checkReport);
+      return uncompiled(manifest, parts.checkReport);
     }
     const { program } = session.page;
-    const { sessions } = manifest;
-    return await checkSessions(result.wasm, program, sessions, parts.checkReport, stopping);
+    return await checkSessions(result.wasm, program, manifest, parts.checkReport, stopping);
   } finally {
     session.checking = null;
     parts.checkButton.disabled = false;

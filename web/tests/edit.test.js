@@ -269,7 +269,11 @@ test('Check stops a program that does not end and says so; Stop ends a Check at 
   const page = await editing('twobase');
   await call(page, 'setSource', 'main.cpp', endless);
   const { result, slowest } = await watchPage(page, () => call(page, 'check'));
-  assert.ok(result.every(({ ok }) => !ok), JSON.stringify(result));
+  const results = [...result.unchanged, ...result.exercises];
+  assert.ok(
+    results.every(({ ok }) => !ok),
+    JSON.stringify(result),
+  );
   assert.ok(slowest < 1000, `the page answered within ${slowest} ms`);
   const report = await page.$eval('#check-report', (e) => e.textContent);
   assert.match(report, /\$ twobase: it (did not end within 5 s|wrote more than 1 MiB) and was stopped/);
@@ -283,7 +287,7 @@ test('Check stops a program that does not end and says so; Stop ends a Check at 
   await page.click('#stop');
   const stopped = await checking;
   assert.ok(Date.now() - pressed < 1000, 'Check ended within a second of Stop');
-  assert.ok(stopped.every(({ ok }) => !ok));
+  assert.ok([...stopped.unchanged, ...stopped.exercises].every(({ ok }) => !ok));
   assert.match(await page.$eval('#check-report', (e) => e.textContent), /Check was stopped/);
   assert.equal(await page.$eval('#stop', (e) => e.disabled), true);
   await call(page, 'reset');
@@ -291,38 +295,86 @@ test('Check stops a program that does not end and says so; Stop ends a Check at 
   await page.close();
 });
 
-test("scalevec: Check runs the guide's sessions: all match unchanged, not once the output changes", async () => {
+// Each exercise of the guide in the page, done as its text says: the changes, as replacements
+// in the shipped sources.
+const solutions = {
+  scalevec: [
+    [['main.cpp', 'p = 2 * m;', 'p = 3 * m;']],
+    [
+      ['main.cpp', 'cout << "q = " << q << "\\n";', 'cout << "q = " << q << "\\n";\n    cout << "3m = " << 3 * m << "\\n";'],
+      ['vector.h', 'ostream& dout, vector& b', 'ostream& dout, const vector& b'],
+    ],
+  ],
+  strjoin: [[['main.cpp', 't3 = s1 + s2 + s3;', 't3 = s3 + s2 + s1;']]],
+  fileecho: [[['main.cpp', '    file.seekg(0);', "    file.put('.');\n    file.seekg(0);"]]],
+  cityread: [
+    [
+      ['main.cpp', 'char city[5];', 'char city[20];'],
+      ['main.cpp', 'int16 size = 5;', 'int16 size = 20;'],
+    ],
+  ],
+  twobase: [
+    [['classes.h', '<< m * n << "\\n";', '<< m * n << "\\n";\n    platform::cout << "m + n = " << m + n << "\\n";']],
+  ],
+};
+
+const allOk = (results) => results.every((result) => result.ok);
+
+test("scalevec: Check, unchanged and after an exercise: the exercise green, the shipped sessions' changed lines marked, the report in view", async () => {
   const page = await editing('scalevec');
   const unchanged = await call(page, 'check');
-  assert.ok(unchanged.length >= 3);
+  assert.ok(unchanged.unchanged.length >= 3);
+  assert.ok(allOk(unchanged.unchanged), JSON.stringify(unchanged));
   assert.deepEqual(
-    unchanged,
-    unchanged.map((_, i) => ({ session: i + 1, ok: true })),
+    unchanged.exercises.map((e) => e.ok),
+    [false, false],
   );
-  await replaceIn(page, 'main.cpp', 'p = 2 * m;', 'p = 3 * m;');
+  for (const [name, from, to] of solutions.scalevec[0]) {
+    await replaceIn(page, name, from, to);
+  }
   const changed = await call(page, 'check');
+  assert.deepEqual(
+    changed.exercises.map((e) => e.ok),
+    [true, false],
+  );
   assert.ok(
-    changed.every((result) => !result.ok),
+    changed.unchanged.every((result) => !result.ok),
     JSON.stringify(changed),
   );
-  const report = await page.$eval('#check-report', (e) => e.textContent);
-  assert.match(report, /Session 1: differs from the guide/);
-  assert.match(report, /p = \(40000|p = \(-5536/, 'what the changed program wrote');
+  const summary = await page.$eval('#check-summary', (e) => e.textContent);
+  assert.match(summary, /^Check: Exercise 1: three times m: done; Exercise 2: .*: not yet; /);
+  const marked = await page.$$eval('#check-report mark', (marks) => marks.map((m) => m.textContent));
+  assert.ok(marked.includes('p = (2, 4, 6)') && marked.includes('p = (3, 6, 9)'), marked.join('|'));
+  assert.ok(!marked.includes('q = (4, 8, 12)'), 'a line that is the same is not marked');
+  const inView = await page.$eval('#check-summary', (e) => {
+    const box = e.getBoundingClientRect();
+    return box.top >= 0 && box.bottom <= innerHeight;
+  });
+  assert.ok(inView, 'the report comes into view');
   await call(page, 'reset');
   expectNoErrors(page);
   await page.close();
 });
 
-test("every guide's sample sessions match its unchanged program, compiled and checked in the page", async () => {
-  for (const program of ['strjoin', 'twobase', 'fileecho', 'cityread']) {
+test("every guide's sessions match its unchanged program, and each exercise done as it says is green", async () => {
+  for (const program of Object.keys(solutions)) {
     const page = await editing(program);
-    const results = await call(page, 'check');
-    assert.ok(results.length >= 2, program);
-    assert.deepEqual(
-      results,
-      results.map((_, i) => ({ session: i + 1, ok: true })),
-      program,
-    );
+    const unchanged = await call(page, 'check');
+    assert.ok(unchanged.unchanged.length >= 1, program);
+    assert.ok(allOk(unchanged.unchanged), `${program}: ${JSON.stringify(unchanged)}`);
+    for (const [index, changes] of solutions[program].entries()) {
+      await call(page, 'reset');
+      for (const [name, from, to] of changes) {
+        await replaceIn(page, name, from, to);
+      }
+      const results = await call(page, 'check');
+      assert.deepEqual(
+        results.exercises.map((e) => e.ok),
+        results.exercises.map((_, i) => i === index),
+        `${program}, exercise ${index + 1}: ${JSON.stringify(results)}`,
+      );
+    }
+    await call(page, 'reset');
     expectNoErrors(page);
     await page.close();
   }

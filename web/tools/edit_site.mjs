@@ -1,8 +1,9 @@
 // The edit page's files of the site (web/src/edit.js): its modules and workers, the editor
 // bundled into one module, the page's compiler in a folder named by its version, the platform's
 // WASI headers and library in an archive named by its content, the service worker that keeps
-// both, and for each program its shipped sources, its guide's "Changing the program" and its
-// guide's sample sessions (edit/<program>.json).
+// both, and for each program its shipped sources, the guide in the page (the page's own
+// "Changing the program" with its exercises, web/guides/, and the guide's "Where to look" and
+// sessions) and the guide's sample sessions (edit/<program>.json).
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -12,6 +13,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { makePchArguments, PCH, PCH_HEADER, pchHeaderText } from '../src/edit/pch.js';
 import { sessions } from '../src/edit/sessions.js';
 import { archive, entries, join as joinBytes } from '../src/edit/tar.js';
+import { exercises, section, toHtml } from './guide_html.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const source = (name) => join(here, '../src/edit', name);
@@ -109,67 +111,21 @@ async function platformArchive(prefix, clangBundle) {
   return archive(files);
 }
 
-function escapeHtml(text) {
-  return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
-}
-
-function inline(text) {
-  return escapeHtml(text)
-    .replace(/`([^`]+)`/g, '<code>$1</code>')
-    .replace(/\*\*([^*]+)\*\*/g, '<strong>$1</strong>')
-    .replace(/\[([^\]]+)\]\([^)]+\)/g, '$1');
-}
-
-// The guide's section "Changing the program", as HTML: its paragraphs, lists, headings and
-// code blocks.
-function changingTheProgram(guide) {
-  const text = readFileSync(guide, 'utf8');
-  const start = text.indexOf('## Changing the program');
-  if (start < 0) {
-    return '';
-  }
-  const end = text.indexOf('\n## ', start + 3);
-  const section = text
-    .slice(start, end < 0 ? text.length : end)
-    .split('\n')
-    .slice(1)
-    .join('\n');
-  const html = ['<h2>Changing the program</h2>'];
-  let block = [];
-  // A paragraph or a list ends at a blank line; a code block at its closing fence.
-  const flush = () => {
-    const text = block.join('\n').trim();
-    block = [];
-    if (text === '') {
-      return;
-    }
-    if (/^- /.test(text)) {
-      const items = text.split(/\n(?=- )/).map((item) => `<li>${inline(item.slice(2))}</li>`);
-      html.push(`<ul>${items.join('')}</ul>`);
-    } else {
-      html.push(`<p>${inline(text)}</p>`);
-    }
+// The guide in the page: the page's own "Changing the program" (web/guides/), with its
+// exercises, then the program's guide's "Where to look" and its sample sessions.
+function pageGuide(program) {
+  const own = readFileSync(join(here, '../guides', `${program.name}.md`), 'utf8');
+  const guide = readFileSync(program.guide, 'utf8');
+  const part = (title, markdown) =>
+    markdown === '' ? '' : `<h2>${title}</h2>\n${toHtml(markdown)}`;
+  return {
+    html: [
+      part('Changing the program', section(own, 'Changing the program')),
+      part('Where to look', section(guide, 'Where to look')),
+      part('Sessions', section(guide, 'Sessions')),
+    ].join('\n'),
+    exercises: exercises(own),
   };
-  const lines = section.split('\n');
-  for (let i = 0; i < lines.length; i += 1) {
-    if (lines[i].startsWith('```')) {
-      flush();
-      const code = [];
-      for (i += 1; i < lines.length && !lines[i].startsWith('```'); i += 1) {
-        code.push(lines[i]);
-      }
-      html.push(`<pre><code>${escapeHtml(code.join('\n'))}</code></pre>`);
-    } else if (lines[i].trim() === '') {
-      flush();
-    } else if (/^#+ /.test(lines[i])) {
-      flush();
-      html.push(`<h3>${inline(lines[i].replace(/^#+ /, ''))}</h3>`);
-    } else {
-      block.push(lines[i]);
-    }
-  }
-  flush();
-  return html.join('\n');
 }
 
 // What the page cannot do that a build elsewhere does (platform/README.md says the same).
@@ -251,13 +207,15 @@ export async function writeEditSite({ nodeModules, site, programs, wasiPlatform 
   writeFileSync(join(site, 'service_worker.js'), worker);
 
   for (const program of programs) {
+    const guide = pageGuide(program);
     const manifest = {
       clang: `shared/${clangFolder}/bundle.js`,
       platform: `shared/edit/${platformName}`,
       sources: Object.fromEntries(
         program.sources.map((path) => [basename(path), readFileSync(path, 'utf8')]),
       ),
-      guide: changingTheProgram(program.guide),
+      guide: guide.html,
+      exercises: guide.exercises,
       limits: LIMITS,
       sessions: sessions(readFileSync(program.guide, 'utf8')),
     };

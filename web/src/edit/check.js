@@ -1,8 +1,19 @@
-// Check: the guide's sample sessions run against the changed program (sessions.js), each
-// command's output compared with what the guide shows, and the report beside the guide.
+// Check: the guide's sample sessions and each exercise's own run against the changed program
+// (sessions.js), each command's output compared with what the guide shows. The report says per
+// exercise whether its sessions hold, so that an exercise done right is green, and which of
+// the shipped program's sessions the change altered; the lines that differ are marked.
 import { runPiped } from './edited_run.js';
 import { element } from './parts.js';
 import { checkSession } from './sessions.js';
+
+// The text as lines, each that differs from the same line of other marked.
+function markedLines(text, other) {
+  const theirs = other.split('\n');
+  return text.split('\n').flatMap((line, index) => {
+    const shown = line === theirs[index] ? line : element('mark', { textContent: line });
+    return index === 0 ? [shown] : ['\n', shown];
+  });
+}
 
 function difference(problem) {
   if (typeof problem === 'string') {
@@ -11,53 +22,109 @@ function difference(problem) {
   return element('div', { className: 'difference' }, [
     element('p', {}, [element('code', { textContent: `$ ${problem.command}` })]),
     element('p', { textContent: 'the guide shows' }),
-    element('pre', { textContent: problem.expected }),
-    element('p', { textContent: 'your program writes' }),
-    element('pre', { textContent: problem.written }),
+    element('pre', {}, markedLines(problem.expected, problem.written)),
+    element('p', { textContent: 'your program writes (the lines that differ are marked)' }),
+    element('pre', {}, markedLines(problem.written, problem.expected)),
   ]);
 }
 
-function sessionReport(number, transcript, { ok, problems, unchecked }) {
-  const lines = [
-    element('h3', {
-      textContent: `Session ${number}: ${ok ? 'matches the guide' : 'differs from the guide'}`,
-      className: ok ? 'matched' : 'differs',
-    }),
-    element('pre', { textContent: transcript }),
-    ...problems.map(difference),
-  ];
+function sessionReport(transcript, { problems, unchecked }) {
+  const parts = [element('pre', { textContent: transcript }), ...problems.map(difference)];
   for (const command of unchecked) {
-    lines.push(element('p', { textContent: `Not checked in the page: $ ${command}` }));
+    parts.push(element('p', { textContent: `Not checked in the page: $ ${command}` }));
   }
-  return element('section', { className: 'session-report' }, lines);
+  return parts;
 }
 
-// Checks every session of the guide against the compiled program (wasm), showing the report
-// in checkReport; resolves to [{ session, ok }]. stopping.stop(), while a program runs, stops
-// it and the sessions after it, which are then reported as not checked.
-export async function checkSessions(wasm, program, sessions, checkReport, stopping = {}) {
-  const results = [];
-  const report = [];
-  for (const [index, transcript] of sessions.entries()) {
+// The sessions' outcomes, one after the other; once Check is stopped (stopping.stop(), while a
+// program runs, stops it), the rest are not checked.
+async function runAll(wasm, program, transcripts, stopping) {
+  const outcomes = [];
+  for (const transcript of transcripts) {
     if (stopping.stopped) {
-      results.push({ session: index + 1, ok: false });
-      report.push(element('p', { textContent: `Session ${index + 1}: not checked` }));
+      outcomes.push({ ok: false, problems: ['Not checked: Check was stopped'], unchecked: [] });
       continue;
     }
-    const outcome = await checkSession(transcript, program, (run) =>
-      runPiped(wasm, program, run, stopping),
-    );
-    results.push({ session: index + 1, ok: outcome.ok });
-    report.push(sessionReport(index + 1, transcript, outcome));
+    const run = (piped) => runPiped(wasm, program, piped, stopping);
+    outcomes.push(await checkSession(transcript, program, run));
   }
-  checkReport.replaceChildren(...report);
+  return outcomes;
+}
+
+function heading(text, ok) {
+  return element('h3', { textContent: text, className: ok ? 'matched' : 'differs' });
+}
+
+// An exercise's part of the report: done when every one of its sessions holds.
+function exerciseReport({ title }, outcomes, transcripts) {
+  const done = outcomes.every((outcome) => outcome.ok);
+  const parts = [heading(`${title}: ${done ? 'done' : 'not yet'}`, done)];
+  if (!done) {
+    outcomes.forEach((outcome, i) => parts.push(...sessionReport(transcripts[i], outcome)));
+  }
+  return element('section', { className: 'session-report' }, parts);
+}
+
+// The shipped program's sessions: each one that the change altered, with what differs.
+function shippedReport(outcomes, transcripts) {
+  const matching = outcomes.filter((outcome) => outcome.ok).length;
+  const all = matching === outcomes.length;
+  const parts = [
+    heading(`The shipped program's sessions: ${matching} of ${outcomes.length} unchanged`, all),
+  ];
+  outcomes.forEach((outcome, i) => {
+    if (!outcome.ok) {
+      parts.push(
+        element('h4', { textContent: `Session ${i + 1} differs` }),
+        ...sessionReport(transcripts[i], outcome),
+      );
+    }
+  });
+  return element('section', { className: 'session-report' }, parts);
+}
+
+function said(results) {
+  const exercises = results.exercises.map((e) => `${e.exercise}: ${e.ok ? 'done' : 'not yet'}`);
+  const unchanged = results.unchanged.filter((s) => s.ok).length;
+  const shipped = `the shipped program's sessions: ${unchanged} of ${results.unchanged.length} unchanged`;
+  return [...exercises, shipped].join('; ');
+}
+
+// Checks the compiled program (wasm) against the guide's sessions and each exercise's, showing
+// the report in report ({ summary, details }) and bringing it into view; resolves to
+// { unchanged: [{ session, ok }], exercises: [{ exercise, ok }] }. Stop ends it through
+// stopping.
+export async function checkSessions(wasm, program, manifest, report, stopping = {}) {
+  const unchanged = await runAll(wasm, program, manifest.sessions, stopping);
+  const exercises = [];
+  for (const exercise of manifest.exercises) {
+    exercises.push(await runAll(wasm, program, exercise.sessions, stopping));
+  }
+  const results = {
+    unchanged: unchanged.map((outcome, i) => ({ session: i + 1, ok: outcome.ok })),
+    exercises: manifest.exercises.map(({ title }, i) => ({
+      exercise: title,
+      ok: exercises[i].every((outcome) => outcome.ok),
+    })),
+  };
+  report.details.replaceChildren(
+    ...manifest.exercises.map((exercise, i) =>
+      exerciseReport(exercise, exercises[i], exercise.sessions),
+    ),
+    shippedReport(unchanged, manifest.sessions),
+  );
+  report.summary.textContent = `Check: ${said(results)}.`;
+  report.summary.scrollIntoView({ block: 'start' });
   return results;
 }
 
 // What Check says when the program does not compile.
-export function uncompiled(sessions, checkReport) {
-  checkReport.replaceChildren(
-    element('p', { textContent: 'The program did not compile: nothing to check.' }),
-  );
-  return sessions.map((_, index) => ({ session: index + 1, ok: false }));
+export function uncompiled(manifest, report) {
+  report.details.replaceChildren();
+  report.summary.textContent = 'Check: the program did not compile, so nothing was checked.';
+  report.summary.scrollIntoView({ block: 'start' });
+  return {
+    unchanged: manifest.sessions.map((_, i) => ({ session: i + 1, ok: false })),
+    exercises: manifest.exercises.map(({ title }) => ({ exercise: title, ok: false })),
+  };
 }

@@ -1,6 +1,7 @@
 // The edit page's parts, in place of the listing: the controls, an editor for each source, the
-// compiler's messages, what the page cannot do, the guide's "Changing the program" with Check,
-// and the report of the last Check.
+// compiler's messages and what the page cannot do; and beside them the guide in the page, with
+// Check and the report of the last Check after its first paragraph (a wide screen has it below
+// the terminal).
 
 export function element(tag, properties = {}, children = []) {
   const made = Object.assign(document.createElement(tag), properties);
@@ -31,10 +32,19 @@ export function makeParts(manifest, sources, editing, onChange) {
     diagnostics: element('div', { id: 'diagnostics', hidden: true }),
     messageList: element('ul', { className: 'message-list' }),
     messagesText: element('pre'),
-    checkReport: element('div', { id: 'check-report' }),
+    // The report's summary is a live region, there before the first Check so that every
+    // report is said.
+    checkReport: {
+      summary: element('p', { id: 'check-summary', role: 'status' }),
+      details: element('div'),
+    },
     editors: {},
   };
-  const guide = element('section', { className: 'guide', innerHTML: manifest.guide });
+  const guide = element('section', {
+    className: 'guide',
+    ariaLabel: 'Guide',
+    innerHTML: manifest.guide,
+  });
   const limits = element('p', { className: 'limits', innerHTML: manifest.limits });
   const sections = Object.keys(sources).map((name) => {
     const section = element('section', { className: 'source editing' }, [
@@ -56,9 +66,17 @@ export function makeParts(manifest, sources, editing, onChange) {
     checkButton,
     status,
   ]);
-  document
-    .querySelector('.listing')
-    .replaceChildren(toolbar, ...sections, parts.diagnostics, limits, guide, parts.checkReport);
-  guide.querySelector('h2')?.after(element('p', {}, [checkButton]));
+  const listing = document.querySelector('.listing');
+  listing.replaceChildren(toolbar, ...sections, parts.diagnostics, limits);
+  listing.after(guide);
+  listing.parentElement.classList.add('editing');
+  const report = element('div', { id: 'check-report' }, [
+    parts.checkReport.summary,
+    parts.checkReport.details,
+  ]);
+  (guide.querySelector('h2 + p') ?? guide.firstChild)?.after(
+    element('p', {}, [checkButton]),
+    report,
+  );
   return parts;
 }
