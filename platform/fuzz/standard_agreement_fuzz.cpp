@@ -10,7 +10,8 @@
 // - an integer beyond its type's range wraps at the type's width without error, where the
 //   standard stream fails and stores the limit: the platform's value is then the number of the
 //   characters the standard stream took, modulo the width (int16 as a short);
-// - a bool is an integer, 0 or 1, as the standard stream without boolalpha reads it;
+// - a bool is an integer, 0 or 1, as the standard stream without boolalpha reads it, and with
+//   boolalpha the word true or false, as libstdc++'s reads it;
 // - text mode: the standard stream reads the text the platform's buffer delivers, its carriage
 //   returns dropped and cut at the first 0x1A.
 // - floating point in the decimal forms only, as libstdc++'s streams read it. libstdc++ is the
@@ -162,9 +163,11 @@ void read_words(istream& platform_in, std::istringstream& standard_in) {
     check(platform_in.eof() == at_end);
 }
 
-// Reads of one type until either stream stops, then the rest that both left unread.
+// Reads of one type until either stream stops, then the rest that both left unread; bools with
+// boolalpha when named.
 template <class T>
-void agree_on(std::string_view bytes, std::uint8_t seed, const std::string& text) {
+void agree_on(std::string_view bytes, std::uint8_t seed, const std::string& text,
+              bool named = false) {
     if constexpr (std::is_floating_point_v<T> && !standard_takes_its_forms_only) {
         return;
     }
@@ -172,6 +175,10 @@ void agree_on(std::string_view bytes, std::uint8_t seed, const std::string& text
     istream& platform_in = input.stream();
     std::istringstream standard_in(text);
     standard_in.unsetf(std::ios::basefield);
+    if (named) {
+        platform_in >> boolalpha;
+        standard_in >> std::boolalpha;
+    }
     for (int i = 0; i < 8 && platform_in.good() && standard_in.good(); ++i) {
         if constexpr (std::is_same_v<T, std::string>) {
             read_words(platform_in, standard_in);
@@ -209,6 +216,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     agree_on<unsigned long long>(bytes, seed, text);
     agree_on<int16>(bytes, seed, text);
     agree_on<bool>(bytes, seed, text);
+    if (standard_takes_its_forms_only) {  // libc++ 14 is at the end after a word at the end
+        agree_on<bool>(bytes, seed, text, true);
+    }
     agree_on<char>(bytes, seed, text);
     agree_on<float>(bytes, seed, text);
     agree_on<double>(bytes, seed, text);

@@ -112,6 +112,23 @@ private:
     unsigned value_;
 };
 
+// The word of a bool, "true" or "false", into value, as standard C++ reads it with boolalpha:
+// each character taken while it matches, the first that does not left unread, failing the read;
+// no character after the word is asked for.
+ios::iostate scan_name(detail::textbuf_control buffer, bool& value) {
+    const int first = buffer.peek();
+    const char* const name = first == 't' ? "true" : "false";
+    for (const char* expected = name; *expected != '\0'; ++expected) {
+        const int c = buffer.peek();
+        if (c != *expected) {
+            return c == end_of_input ? ios::eofbit | ios::failbit : ios::failbit;
+        }
+        buffer.take();
+    }
+    value = name[0] == 't';
+    return ios::goodbit;
+}
+
 }  // namespace
 
 template <class Folded>
@@ -137,6 +154,16 @@ istream& istream::operator>>(int16& value) {
 }
 
 istream& istream::operator>>(bool& value) {
+    if ((flags() & boolalpha) != 0) {
+        bool named = false;
+        const iostate state =
+            start_extraction() ? scan_name(detail::textbuf_control(*buffer_), named) : failbit;
+        if ((state & failbit) == 0) {
+            value = named;
+        }
+        setstate(state);
+        return *this;
+    }
     saturated folded = 0;
     iostate state = scan_integer(folded);
     if ((state & failbit) == 0) {

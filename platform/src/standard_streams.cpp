@@ -40,4 +40,20 @@ constinit textbuf error_buffer{standard_error, error_storage, output_buffer_size
 [[gnu::init_priority(101)]] ostream cerr{error_buffer};
 [[gnu::init_priority(101)]] ostream clog{log_buffer};
 
+namespace {
+
+// The ties of the standard streams, as standard C++ has cin's and cerr's, and clog's as well:
+// all three to cout, whose pending text goes out first. Their buffers are tied so already, cerr's
+// through clog's. Made right after the streams, at the same priority.
+struct console_ties {
+    console_ties() noexcept {
+        cin.tie(&cout);
+        cerr.tie(&cout);
+        clog.tie(&cout);
+    }
+};
+[[gnu::init_priority(101)]] const console_ties ties;
+
+}  // namespace
+
 }  // namespace platform

@@ -122,6 +122,18 @@ public:
         other.update_windows();
     }
 
+    // The buffer whose output is written out before this one reads or writes out its own, and
+    // whether buf is that one or is reached from it through the ties of the buffers after it.
+    void tie_to(textbuf* buffer) noexcept { buffer_.tied_ = buffer; }
+    bool reaches(const textbuf* buffer) const noexcept {
+        for (const textbuf* tied = buffer_.tied_; tied != nullptr; tied = tied->tied_) {
+            if (tied == buffer) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Binary: no text rules, neither on reading (carriage returns and 0x1A are bytes like any
     // other) nor on writing (a line feed stays a line feed).
     void set_binary(bool binary) noexcept { buffer_.binary_ = binary; }

@@ -102,6 +102,23 @@ TEST(Format, EveryFlagAndManipulator) {
                << showpoint << nouppercase << 1.0;
          },
          "0x1.8p+0 -0x1p+0 0X1.8P-1 0x1.p+0"},
+        {"hexfloat and defaultfloat",
+         [](ostream& o) {
+             o << fixed << hexfloat << 1.5 << ' ' << defaultfloat << 1.5 << ' ' << scientific
+               << defaultfloat << 1e20;
+         },
+         "0x1.8p+0 1.5 1e+20"},
+        {"boolalpha and noboolalpha",
+         [](ostream& o) {
+             o << boolalpha << true << ' ' << false << ' ' << noboolalpha << true << false;
+         },
+         "true false 10"},
+        {"boolalpha pads as a text",
+         [](ostream& o) {
+             o << boolalpha << setw(6) << true << '|' << left << setfill('.') << setw(7) << false
+               << '|';
+         },
+         "  true|false..|"},
         {"internal hexadecimal floating point after the sign or 0x",
          [](ostream& o) {
              o.setf(ios::fixed | ios::scientific, ios::floatfield);

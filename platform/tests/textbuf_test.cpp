@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "block_device.h"
+#include "platform/iostream.h"
 #include "platform/ostream.h"
 #include "platform/system_error.h"
 #include "scratch_io.h"
@@ -272,6 +273,41 @@ TEST(Tie, PendingOutputIsWrittenBeforeInputIsRead) {
     EXPECT_EQ(prompt_file.content(), "");
     EXPECT_EQ(input.take(), '1');
     EXPECT_EQ(prompt_file.content(), "prompt");
+}
+
+// A stream's tie, as standard C++ has it: the tied stream's text goes out before a read, until
+// tie(nullptr) unties it; each tie(s) gives the one before.
+TEST(Tie, AStreamIsTiedAndUntied) {
+    testing::block_device prompt;
+    testing::block_device typed("1 2 3", {1});  // a character per read: each >> asks for one
+    textbuf::cell out_storage[512];
+    textbuf::cell in_storage[512];
+    textbuf output(prompt, out_storage, sizeof out_storage);
+    textbuf input(typed, in_storage, sizeof in_storage);
+    ostream out(output);
+    istream in(input);
+    int n = 0;
+    EXPECT_EQ(in.tie(), nullptr);
+    EXPECT_EQ(in.tie(&out), nullptr);
+    EXPECT_EQ(in.tie(), &out);
+    out << "first";
+    in >> n;
+    EXPECT_EQ(prompt.output(), "first") << "tied: written out before the read";
+    EXPECT_EQ(in.tie(nullptr), &out);
+    out << " second";
+    in >> n;
+    EXPECT_EQ(prompt.output(), "first") << "untied: the read leaves it pending";
+    in.tie(&out);
+    in >> n;
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(prompt.output(), "first second");
+}
+
+TEST(Tie, TheConsoleStreamsAreTiedToCout) {
+    EXPECT_EQ(cin.tie(), &cout);
+    EXPECT_EQ(cerr.tie(), &cout);
+    EXPECT_EQ(clog.tie(), &cout);
+    EXPECT_EQ(cout.tie(), nullptr);
 }
 
 }  // namespace

@@ -33,20 +33,25 @@ template <class>
 inline constexpr bool never = false;
 
 // The first error of a standard library's flag manipulator given to a platform stream, which
-// would not act on it: it names every platform one, so that the one to use is among them.
+// would not act on it: it names every platform one, so that the one to use is among them
+// (every standard flag manipulator has its platform one).
 template <class Std>
 constexpr void refuse_std_flag_manipulator() {
     static_assert(never<Std>,
                   "a std:: manipulator does not act on a platform stream: use the "
                   "platform's one of the same name, one of platform::dec, platform::oct, "
-                  "platform::hex, platform::fixed, platform::scientific, platform::left, "
+                  "platform::hex, platform::fixed, platform::scientific, "
+                  "platform::hexfloat, platform::defaultfloat, platform::left, "
                   "platform::right, platform::internal, platform::showpos, "
                   "platform::noshowpos, platform::showbase, platform::noshowbase, "
                   "platform::showpoint, platform::noshowpoint, platform::uppercase, "
-                  "platform::nouppercase, platform::skipws, platform::noskipws, "
-                  "platform::unitbuf, platform::nounitbuf");
+                  "platform::nouppercase, platform::boolalpha, platform::noboolalpha, "
+                  "platform::skipws, platform::noskipws, platform::unitbuf, "
+                  "platform::nounitbuf");
 }
 }  // namespace detail
+
+class ostream;
 
 class ios {
 public:
@@ -69,6 +74,7 @@ public:
         scientific = 1u << 11,  // floating point as d.ddde+dd
         fixed = 1u << 12,       // floating point as ddd.ddd
         unitbuf = 1u << 13,     // the text is written out after every output operation
+        boolalpha = 1u << 14,   // a bool as "true" and "false", written and read
         basefield = dec | oct | hex,
         adjustfield = left | right | internal,
         floatfield = scientific | fixed,
@@ -203,6 +209,13 @@ public:
     // The buffer the stream reads or writes through.
     textbuf* rdbuf() const noexcept { return buffer_; }
 
+    // The stream whose pending output is written out before this one reads (before every >>,
+    // and before any read that has to wait for input) and before this one writes out its own;
+    // null for none. cin, cerr and clog are tied to cout; a file stream to none. tie(s) ties
+    // this stream to s, or unties it (nullptr), and gives the one before.
+    ostream* tie() const noexcept { return tie_; }
+    ostream* tie(ostream* stream) noexcept;
+
     // Accepted, as standard C++ has it, and changes nothing: the platform's streams never share
     // a buffer with C's stdio, so they are as fast either way (and are never in step with
     // printf). The setting as it was, true at first.
@@ -253,6 +266,7 @@ protected:
         width_ = other.width_;
         precision_ = other.precision_;
         fill_ = other.fill_;
+        tie_ = exchange<ostream*>(other.tie_, nullptr);
         buffers_follow_states(other);
     }
     void swap_state(ios& other) noexcept {
@@ -262,6 +276,7 @@ protected:
         width_ = exchange(other.width_, width_);
         precision_ = exchange(other.precision_, precision_);
         fill_ = exchange(other.fill_, fill_);
+        tie_ = exchange(other.tie_, tie_);
         buffers_follow_states(other);
     }
 
@@ -318,6 +333,7 @@ private:
     streamsize width_ = 0;
     streamsize precision_ = 6;
     char fill_ = ' ';
+    ostream* tie_ = nullptr;
 };
 
 // Standard C++'s name for the same, which newer books use: ios_base::fixed.
@@ -345,6 +361,16 @@ inline ios& fixed(ios& s) {
 }
 inline ios& scientific(ios& s) {
     s.setf(ios::scientific, ios::floatfield);
+    return s;
+}
+// Floating point in the exact hexadecimal form, 0x1.8p+0: fixed and scientific together.
+inline ios& hexfloat(ios& s) {
+    s.setf(ios::fixed | ios::scientific, ios::floatfield);
+    return s;
+}
+// Floating point in the general form again: neither fixed nor scientific.
+inline ios& defaultfloat(ios& s) {
+    s.unsetf(ios::floatfield);
     return s;
 }
 inline ios& left(ios& s) {
@@ -389,6 +415,14 @@ inline ios& uppercase(ios& s) {
 }
 inline ios& nouppercase(ios& s) {
     s.unsetf(ios::uppercase);
+    return s;
+}
+inline ios& boolalpha(ios& s) {
+    s.setf(ios::boolalpha);
+    return s;
+}
+inline ios& noboolalpha(ios& s) {
+    s.unsetf(ios::boolalpha);
     return s;
 }
 inline ios& skipws(ios& s) {

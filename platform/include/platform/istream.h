@@ -67,7 +67,9 @@ public:
     istream& operator>>(unsigned long& value) { return read_integer(value); }
     istream& operator>>(unsigned long long& value) { return read_integer(value); }
 
-    // An integer, 0 or 1; any other number fails.
+    // An integer, 0 or 1; any other number fails. With boolalpha, the word "true" or "false":
+    // the characters are taken while they match, and the first that does not fails the read
+    // and stays unread; nothing after the word is looked at.
     istream& operator>>(bool& value);
 
     // A decimal number: a sign, digits with at most one point, then an exponent ("e" or "E",

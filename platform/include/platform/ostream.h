@@ -148,8 +148,13 @@ public:
         return *this << +value;
     }
 
-    // 1 or 0.
-    ostream& operator<<(bool value) { return *this << static_cast<int16>(value); }
+    // 1 or 0; with boolalpha "true" or "false", padded to the width as a text is.
+    ostream& operator<<(bool value) {
+        if ((flags() & boolalpha) != 0) {
+            return value ? write_text("true", 4) : write_text("false", 5);
+        }
+        return *this << static_cast<int16>(value);
+    }
 
     // Floating point as %g with the precision (six significant digits without trailing
     // zeros, the exponent form when the exponent is below -4 or at least the precision:
