@@ -109,7 +109,7 @@ int main() {
 """
 
 
-def errors_of(statement, standard="c++20", program=PROGRAM):
+def errors_of(statement, standard="c++20", program=PROGRAM, extra_flags=()):
     """Compiles the program with statement; returns the compiler's status and the lines that
     report an error."""
     with tempfile.TemporaryDirectory() as folder:
@@ -117,7 +117,8 @@ def errors_of(statement, standard="c++20", program=PROGRAM):
         with open(source, "w") as file:
             file.write(program % statement)
         result = subprocess.run(
-            [COMPILER, "-std=" + standard, "-fsyntax-only", "-I", INCLUDE, *FLAGS, source],
+            [COMPILER, "-std=" + standard, "-fsyntax-only", "-I", INCLUDE, *FLAGS, *extra_flags,
+             source],
             capture_output=True, text=True)
     return result.returncode, [line for line in result.stderr.splitlines() if "error" in line]
 
@@ -154,6 +155,23 @@ class Mistakes(unittest.TestCase):
                 self.assertNotEqual(status, 0)
                 self.assertIn("needs C++20: compile with -std=c++20", errors[0])
                 self.assertLessEqual(len(errors), 2, "the sentence, and the line that stops")
+
+    def test_another_compiler_stops_at_one_line_that_says_so(self):
+        # A compiler without GNU C++ (MSVC, clang-cl), as one that does not define __GNUC__.
+        status, lines = errors_of("return 0;", "c++20",
+                                  "#include <platform/iostream.h>\nint main() { %s }\n",
+                                  ["-U__GNUC__"])
+        errors = [line for line in lines if "error:" in line]
+        self.assertNotEqual(status, 0)
+        self.assertIn("builds with g++ or clang", errors[0])
+
+    def test_the_public_headers_include_only_standard_headers(self):
+        folder = os.path.join(INCLUDE, "platform")
+        for name in sorted(os.listdir(folder)):
+            with self.subTest(name), open(os.path.join(folder, name)) as header:
+                for line in header:
+                    if line.startswith("#include <") and "build stops here" not in line:
+                        self.assertNotIn("/", line.split("<")[1].split(">")[0], line)
 
     def test_each_mistake_stops_the_build_with_a_first_error_that_says_what_to_use(self):
         for statement, said in MISTAKES:

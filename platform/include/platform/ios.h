@@ -12,12 +12,10 @@
 #pragma once
 
 #include <cstddef>
-// std::exception alone, for ios::failure: <exception> brings exception_ptr and the rest with it.
-#if defined(__GLIBCXX__) && __has_include(<bits/exception.h>)
-#include <bits/exception.h>
-#else
-#include <exception>
-#endif
+// std::exception, for ios::failure, through the smallest standard header that defines it: its
+// std::bad_cast derives from it. In libstdc++ that is 130 lines, where <exception> brings
+// exception_ptr and the rest with it, 2,900.
+#include <typeinfo>
 
 #include "platform/textbuf.h"
 
