@@ -61,6 +61,33 @@ MISTAKES = [
 ]
 
 
+# The textbook's operators, written for standard C++'s streams, used with the platform's: with
+# <iostream> or without it, a first error that says to write the platform's stream.
+TEXTBOOK = """%s
+#include <platform/iostream.h>
+struct point {
+    int x, y;
+};
+std::ostream& operator<<(std::ostream& out, const point& p) {
+    return out << "(" << p.x << ", " << p.y << ")";
+}
+std::istream& operator>>(std::istream& in, point& p) {
+    return in >> p.x >> p.y;
+}
+int main() {
+    point p{1, 2};
+    %s
+    return 0;
+}
+"""
+TEXTBOOK_CASES = [
+    ("", "platform::cout << p;", "platform::ostream&"),
+    ("", "platform::cin >> p;", "platform::ostream&"),  # the body of operator<< comes first
+    ("#include <iostream>", "platform::cout << p;", "platform::ostream&"),
+    ("#include <iostream>", "platform::cin >> p;", "platform::istream&"),
+    ("#include <ostream>\n#include <istream>", "platform::cin >> p;", "platform::istream&"),
+]
+
 # A program of a book's habit: both namespaces in, beside a standard header.
 BOTH_NAMESPACES = """#include <%s>
 #include <cmath>
@@ -172,6 +199,18 @@ class Mistakes(unittest.TestCase):
                 for line in header:
                     if line.startswith("#include <") and "build stops here" not in line:
                         self.assertNotIn("/", line.split("<")[1].split(">")[0], line)
+
+    def test_the_textbook_operator_on_a_platform_stream_says_to_write_the_platforms(self):
+        for header, statement, said in TEXTBOOK_CASES:
+            with self.subTest(header=header, statement=statement):
+                status, errors = errors_of((header, statement), program=TEXTBOOK)
+                self.assertNotEqual(status, 0)
+                self.assertIn(said, errors[0])
+
+    def test_the_textbook_operator_on_standard_streams_still_compiles(self):
+        status, errors = errors_of(("#include <iostream>", "std::cout << p; std::cin >> p;"),
+                                   program=TEXTBOOK)
+        self.assertEqual((status, errors[:1]), (0, []))
 
     def test_each_mistake_stops_the_build_with_a_first_error_that_says_what_to_use(self):
         for statement, said in MISTAKES:

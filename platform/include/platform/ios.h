@@ -30,6 +30,13 @@ namespace detail {
 template <class>
 inline constexpr bool never = false;
 
+// Whether a class is defined at this point, not only declared: standard C++'s streams are, once
+// a program includes <istream> or <ostream>.
+template <class T>
+concept complete = requires {
+    sizeof(T);
+};
+
 // The first error of a standard library's flag manipulator given to a platform stream, which
 // would not act on it: it names every platform one, so that the one to use is among them
 // (every standard flag manipulator has its platform one).

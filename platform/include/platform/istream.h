@@ -30,7 +30,9 @@ struct unreadable {
     unreadable(T&&) {  // NOLINT: converts anything, as the last choice
         static_assert(never<T>,
                       "this type cannot be read with >> from a platform stream: give it an "
-                      "operator>>(platform::istream&, T&); for a manipulator of "
+                      "operator>>(platform::istream&, T&) (one for std::istream& takes standard "
+                      "C++'s streams only: write platform::istream& there); for a manipulator "
+                      "of "
                       "<iomanip> use the platform's one: platform::setw, platform::setfill, "
                       "platform::setprecision, platform::setbase, platform::setiosflags, "
                       "platform::resetiosflags");
@@ -273,3 +275,14 @@ istream& getline(istream& stream, std::string& line, char delimiter = '\n');
 istream& operator>>(istream& stream, detail::unreadable);
 
 }  // namespace platform
+
+// The same for a learner's std::istream& operator>>(std::istream&, T&) in a program that does not
+// include <istream> (ostream.h has the reasons).
+template <class T, class Stream = std::istream>
+requires(!platform::detail::complete<Stream>) std::istream& operator>>(std::istream& stream, T&&) {
+    static_assert(platform::detail::never<T>,
+                  "std::istream is standard C++'s stream, not the platform's: write "
+                  "platform::istream& for the stream and the result of this operator>>, as "
+                  "platform::istream& operator>>(platform::istream& in, T& value)");
+    return stream;
+}

@@ -73,7 +73,9 @@ struct unprintable {
     unprintable(const T&) {  // NOLINT: converts anything, as the last choice
         static_assert(never<T>,
                       "this type cannot be written with << to a platform stream: give it an "
-                      "operator<<(platform::ostream&, const T&); for a manipulator of "
+                      "operator<<(platform::ostream&, const T&) (one for std::ostream& takes "
+                      "standard C++'s streams only: write platform::ostream& there); for a "
+                      "manipulator of "
                       "<iomanip> use the platform's one: platform::setw, platform::setfill, "
                       "platform::setprecision, platform::setbase, platform::setiosflags, "
                       "platform::resetiosflags");
@@ -279,3 +281,18 @@ ostream& ends(ostream& stream);
 ostream& flush(ostream& stream);
 
 }  // namespace platform
+
+// A learner's operator<< written for standard C++'s streams, std::ostream& operator<<(
+// std::ostream&, const T&), in a program that does not include <ostream>: what its body writes
+// finds this one, whose first error says what to write instead. Standard C++'s stream is then
+// only declared (<iosfwd>), so nothing else could be written to it; once <ostream> is included
+// this one is no candidate, and the standard stream's own operators serve.
+template <class T, class Stream = std::ostream>
+requires(!platform::detail::complete<Stream>) std::ostream& operator<<(std::ostream& stream,
+                                                                       const T&) {
+    static_assert(platform::detail::never<T>,
+                  "std::ostream is standard C++'s stream, not the platform's: write "
+                  "platform::ostream& for the stream and the result of this operator<<, as "
+                  "platform::ostream& operator<<(platform::ostream& out, const T& value)");
+    return stream;
+}
