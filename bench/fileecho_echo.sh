@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # fileecho echoing a 64 MiB "TEXT" to a file, against the reference loop (reference/echo_text.c):
-# the goal is at most 1.25 times the reference's time. Each time is the median of several runs.
+# the goal is at most 1.25 times the reference's time. Each time is the median of several runs,
+# one of each in turn.
 # With valgrind, the instructions of one run of each on the first 4 MiB of the file are counted
-# too (callgrind), and the goal holds for them as well.
+# too (callgrind), and the goal holds for them as well. The runs of the two alternate.
 #
 #   bench/fileecho_echo.sh [build dir, default build/release] [runs, default 7]
 set -euo pipefail
@@ -29,17 +30,23 @@ with open(sys.argv[1], "wb") as text:
 PY
 printf 't\n' > "$folder/typed"
 
-median() {  # median time of $runs runs of: measure.py args...
-    local times=""
-    for _ in $(seq "$runs"); do
-        times+=" $(python3 bench/measure.py --cwd "$folder" --output "$folder/echo" "$@" |
-            cut -d' ' -f1)"
-    done
-    python3 -c "import statistics, sys; print(statistics.median(map(float, sys.argv[1:])))" $times
+run_time() {  # the wall time of one run of: measure.py args...
+    python3 bench/measure.py --cwd "$folder" --output "$folder/echo" "$@" | cut -d' ' -f1
+}
+median() {  # the median of the times given
+    python3 -c "import statistics, sys; print(statistics.median(map(float, sys.argv[1:])))" "$@"
 }
 
-reference_time=$(median -- "$reference" TEXT)
-fileecho_time=$(median --input "$folder/typed" -- "$fileecho")
+# One run of each in every round, the rounds one after another, so that both meet the same
+# state of the machine.
+reference_times=()
+fileecho_times=()
+for _ in $(seq "$runs"); do
+    reference_times+=("$(run_time -- "$reference" TEXT)")
+    fileecho_times+=("$(run_time --input "$folder/typed" -- "$fileecho")")
+done
+reference_time=$(median "${reference_times[@]}")
+fileecho_time=$(median "${fileecho_times[@]}")
 cmp <(tail -c +16 "$folder/echo") <(tr -d '\r' < "$folder/TEXT") || {
     echo "fileecho's echo differs from the file" >&2
     exit 1
@@ -62,7 +69,7 @@ reference, fileecho = map(float, sys.argv[1:3])
 runs = int(sys.argv[3])
 reference_count, fileecho_count = map(int, sys.argv[4:6])
 ratio = fileecho / reference
-print(f"reference loop {reference:.3f} s, fileecho {fileecho:.3f} s (medians of {runs} runs each): "
+print(f"reference loop {reference:.3f} s, fileecho {fileecho:.3f} s (medians of {runs} interleaved runs): "
       f"{ratio:.2f}x (goal <= 1.25x)")
 missed = ratio > 1.25
 if reference_count:

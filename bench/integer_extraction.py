@@ -22,10 +22,15 @@ RUNS = 5
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def median_time(program, input_path, runs=RUNS):
-    """The median wall time of several runs, and the largest peak memory among them."""
-    results = [measure(program, input_path) for _ in range(runs)]
-    return statistics.median(t for t, _ in results), max(m for _, m in results)
+def interleaved(runs_of, rounds=RUNS):
+    """Each (program, input) of runs_of run once in every round, the rounds one after another,
+    so that all meet the same state of the machine: for each, the median wall time and the
+    largest peak memory."""
+    results = [[] for _ in runs_of]
+    for _ in range(rounds):
+        for i, (program, input_path) in enumerate(runs_of):
+            results[i].append(measure(program, input_path))
+    return [(statistics.median(t for t, _ in r), max(m for _, m in r)) for r in results]
 
 
 def main():
@@ -44,15 +49,14 @@ def main():
         subprocess.run(["cc", "-O2", "-o", fold, os.path.join(HERE, "reference", "fold_digits.c")],
                        check=True)
 
-        c_time, _ = median_time([fold], big)
-        ours, ours_memory = median_time([scalevec], big)
-        _, small_memory = median_time([scalevec], small)
+        (c_time, _), (ours, ours_memory), (_, small_memory) = interleaved(
+            [([fold], big), ([scalevec], big), ([scalevec], small)])
 
     ratio = ours / c_time
     extra = ours_memory - small_memory
     print(f"C loop folding 64 MiB of digits:  {c_time * 1000:8.1f} ms")
     print(f"scalevec reading them through cin: {ours * 1000:8.1f} ms  ({ratio:.2f}x, goal <= 1.25x)")
-    print(f"(times: medians of {RUNS} runs each)")
+    print(f"(times: medians of {RUNS} interleaved runs each)")
     print(f"peak memory: {ours_memory} KiB on 64 MiB, {small_memory} KiB on \"1 2 3\" "
           f"({extra} KiB more, goal < 4096)")
     return 0 if ratio <= 1.25 and extra < 4096 else 1

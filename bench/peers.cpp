@@ -99,6 +99,11 @@ char* pad_to(char* begin, char* end, std::size_t width) {
     return begin + width;
 }
 
+// The peers on standard C++'s streams, with and without sync_with_stdio; "stdio" is C's.
+bool standard_streams(std::string_view peer) {
+    return peer == "std_nosync" || peer == "std_sync";
+}
+
 // --- Writing -----------------------------------------------------------------------------
 
 template <class Writer>
@@ -119,7 +124,7 @@ int write_integers(std::string_view peer, long count, const char* workload) {
                 platform::cout << v.integer() << '\n';
             }
         });
-    } else if (peer.starts_with("std")) {
+    } else if (standard_streams(peer)) {
         write_each(count, [&](values& v) {
             if (small) {
                 std::cout << v.small() << '\n';
@@ -175,7 +180,7 @@ int write_doubles(std::string_view peer, long count, std::string_view form) {
                 platform::cout << v.real() << '\n';
             }
         });
-    } else if (peer.starts_with("std")) {
+    } else if (standard_streams(peer)) {
         if (fixed) {
             std::cout << std::fixed << std::setprecision(3);
         }
@@ -241,7 +246,7 @@ int write_file(std::string_view peer, long count, const char* path) {
         }
         return out ? 0 : 1;
     }
-    if (peer.starts_with("std")) {
+    if (standard_streams(peer)) {
         std::ofstream out(path);
         for (long i = 0; i < count; ++i) {
             out << line_text.data();
@@ -304,7 +309,7 @@ int read_numbers(std::string_view peer, const char* path) {
             sum += value;
             ++count;
         }
-    } else if (peer.starts_with("std")) {
+    } else if (standard_streams(peer)) {
         std::ifstream in(path);
         while (in >> value) {
             sum += value;
@@ -356,7 +361,7 @@ int read_words(std::string_view peer, const char* path) {
             letters += word.size();
             ++count;
         }
-    } else if (peer.starts_with("std")) {
+    } else if (standard_streams(peer)) {
         std::ifstream in(path);
         while (in >> word) {
             letters += word.size();
@@ -417,7 +422,7 @@ int read_lines(std::string_view peer, bool into_buffer) {
                 ++count;
             }
         }
-    } else if (peer.starts_with("std")) {
+    } else if (standard_streams(peer)) {
         if (into_buffer) {
             while (std::cin.getline(buffer, sizeof buffer)) {
                 letters += std::strlen(buffer);
