@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The size of a static hello world on the platform, built as a learner builds one with the
-# installed platform's pkg-config flags and -static, against the same program in C stdio, both
-# stripped: the goal is at most 1.1 times its size. A program that writes no floating point
+# platform's pkg-config flags (the build folder's file) and -static, against the same program
+# in C stdio, both stripped: the goal is at most 1.1 times its size. A program that writes no floating point
 # carries none of its conversion; the figure says whether it does.
 #
 #   bench/static_size.sh [build dir, default build/release]
@@ -13,9 +13,8 @@ mkdir -p "$out"
 
 pc=$build/platform/console_platform.pc
 [ -f "$pc" ] || { echo "no $pc: build the release preset first" >&2; exit 1; }
-flags() {
-    pkg-config "$@" --define-variable=includedir="$PWD/platform/include" \
-        --define-variable=libdir="$build/platform" "$pc"
+flags() {  # the build folder's own file names its headers and library
+    pkg-config "$@" "$pc"
 }
 cat > "$out/hello_platform.cpp" <<'CPP'
 #include <platform/iostream.h>

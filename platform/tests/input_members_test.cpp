@@ -290,6 +290,13 @@ TEST(InputMembers, SyncKeepsTheInputAndFailsOnAFailedStream) {
     in.setstate(ios::failbit);
     EXPECT_EQ(in.sync(), -1);
     EXPECT_EQ(state_of(in), "fail");
+    // At the end of input, not failed: sync fails as every read does then, as in standard C++.
+    text_input ended("7", 1);
+    int n = 0;
+    ended.in() >> n;
+    EXPECT_EQ(state_of(ended.in()), "eof");
+    EXPECT_EQ(ended.in().sync(), -1);
+    EXPECT_EQ(state_of(ended.in()), "eof fail");
 }
 
 TEST(InputMembers, SyncWithStdioIsAcceptedAndChangesNothing) {

@@ -176,7 +176,8 @@ public:
     streamsize readsome(char* buffer, streamsize count);
 
     // Writes out what the buffer holds for writing; 0, or -1 when that failed (the stream turns
-    // bad) or the stream has failed. Input already read stays in the buffer.
+    // bad). Input already read stays in the buffer. Once the stream is at the end of input or
+    // failed, it does nothing and fails, as every read does: -1, and failbit set.
     int sync();
 
     // Exactly count characters; fewer at the end of input, which fails.
