@@ -159,7 +159,9 @@ def first_error(statement):
 class Mistakes(unittest.TestCase):
     def test_the_right_form_compiles(self):
         status, error = first_error(
-            "cout << platform::hex << platform::setw(4) << 255 << platform::endl; cin >> x;")
+            "cout << platform::hex << platform::setw(4) << 255 << platform::endl; cin >> x;"
+            " platform::ios::openmode mode = platform::ios::in | platform::ios::out;"
+            " platform::fstream file(\"TEXT\", mode);")
         self.assertEqual((status, error), (0, ""))
 
     def test_both_using_lines_with_a_standard_header_leave_every_name_one_meaning(self):
