@@ -50,6 +50,7 @@ MISTAKES = [
     ("cout << std::hexfloat << 2.5;", "platform::hexfloat"),
     ("cout << std::defaultfloat << 2.5;", "platform::defaultfloat"),
     ("cout << thing{};", "cannot be written with <<"),
+    ('cout << std::quoted("x");', "quoted, get_money, put_money, get_time and put_time have none"),
     ("thing t; cin >> t;", "cannot be read with >>"),
     ("cout.setf(std::ios::hex);", "setf"),
     ('cout << L"text";', "wide or Unicode text"),

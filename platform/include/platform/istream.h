@@ -32,10 +32,10 @@ struct unreadable {
                       "this type cannot be read with >> from a platform stream: give it an "
                       "operator>>(platform::istream&, T&) (one for std::istream& takes standard "
                       "C++'s streams only: write platform::istream& there); for a manipulator "
-                      "of "
-                      "<iomanip> use the platform's one: platform::setw, platform::setfill, "
+                      "of <iomanip>, use the platform's one: platform::setw, platform::setfill, "
                       "platform::setprecision, platform::setbase, platform::setiosflags, "
-                      "platform::resetiosflags");
+                      "platform::resetiosflags (quoted, get_money, put_money, get_time and "
+                      "put_time have none)");
     }
 };
 

@@ -75,10 +75,10 @@ struct unprintable {
                       "this type cannot be written with << to a platform stream: give it an "
                       "operator<<(platform::ostream&, const T&) (one for std::ostream& takes "
                       "standard C++'s streams only: write platform::ostream& there); for a "
-                      "manipulator of "
-                      "<iomanip> use the platform's one: platform::setw, platform::setfill, "
-                      "platform::setprecision, platform::setbase, platform::setiosflags, "
-                      "platform::resetiosflags");
+                      "manipulator of <iomanip>, use the platform's one: platform::setw, "
+                      "platform::setfill, platform::setprecision, platform::setbase, "
+                      "platform::setiosflags, platform::resetiosflags (quoted, get_money, "
+                      "put_money, get_time and put_time have none)");
     }
 };
 
