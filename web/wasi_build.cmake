@@ -14,7 +14,8 @@ if(NOT CLANG_22 OR NOT WASM_LD_22 OR NOT LLVM_AR_22)
 endif()
 
 # The compiler package's resources: the clang headers it compiles with and its WASI sysroot
-# (wasi-libc, libc++, libc++abi), as one tar.
+# (wasi-libc, libc++, libc++abi), as one tar. Its C++ libraries have no exceptions: the programs
+# link the runtime built beside it (runtime/runtime.cmake).
 set(WASI_RESOURCES ${node_modules}/@yowasp/clang/gen/llvm-resources.tar)
 set(WASI_SYSROOT ${CMAKE_BINARY_DIR}/wasi-sysroot)
 add_custom_command(
@@ -27,6 +28,8 @@ add_custom_command(
     COMMENT "Unpacking the WASI sysroot of the page's compiler")
 add_custom_target(wasi_sysroot DEPENDS ${WASI_SYSROOT}/.unpacked)
 
+include(runtime/runtime.cmake)
+
 set(WASI_BUILD ${CMAKE_BINARY_DIR}/wasi)
 set(WASI_PLATFORM_PREFIX ${CMAKE_BINARY_DIR}/wasi-platform)
 ExternalProject_Add(wasi_build
@@ -34,13 +37,14 @@ ExternalProject_Add(wasi_build
     BINARY_DIR ${WASI_BUILD}
     CMAKE_GENERATOR Ninja
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/wasi.cmake
-               -DWASI_SYSROOT=${WASI_SYSROOT} -DCMAKE_BUILD_TYPE=MinSizeRel -DDEMOS_TESTS=OFF
+               -DWASI_SYSROOT=${WASI_SYSROOT} -DWASI_RUNTIME=${WASI_RUNTIME}
+               -DCMAKE_BUILD_TYPE=MinSizeRel -DDEMOS_TESTS=OFF
                -DCMAKE_INSTALL_PREFIX=${WASI_PLATFORM_PREFIX}
     INSTALL_COMMAND ${CMAKE_COMMAND} --install ${WASI_BUILD} --component development
     BUILD_BYPRODUCTS ${WASI_PLATFORM_PREFIX}/lib/libconsole_platform.a
     BUILD_ALWAYS ON
     USES_TERMINAL_BUILD ON
-    DEPENDS wasi_sysroot)
+    DEPENDS wasi_sysroot wasi_runtime)
 
 set(NATIVE_BUILD ${CMAKE_BINARY_DIR}/native)
 ExternalProject_Add(native_build

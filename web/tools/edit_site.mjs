@@ -19,11 +19,12 @@ const here = dirname(fileURLToPath(import.meta.url));
 const source = (name) => join(here, '../src/edit', name);
 
 // The flags of every compile in the page, the precompiled header's too: the platform's
-// library is C++20, and clang's own messages are wanted plain, without colours, with the
-// excerpt and its caret.
+// library is C++20 with WebAssembly exceptions, as its C++ runtime is (web/runtime/), and
+// clang's own messages are wanted plain, without colours, with the excerpt and its caret.
 const COMPILE_FLAGS = [
   '-fno-color-diagnostics',
   '-std=c++20',
+  '-fwasm-exceptions',
   '-O1',
   '-Wall',
   '-Wextra',
@@ -32,14 +33,16 @@ const COMPILE_FLAGS = [
 
 // What the compiler's resources hold that a program for wasm32-wasip1 on this platform never
 // reads: other targets' headers, the C++03 headers and modules of libc++, and libraries that
-// nothing links by default.
+// nothing links: the C++ libraries without exceptions, whose place the platform's runtime
+// takes, and of the C library's optional parts all but long double in printf and scanf.
 const UNUSED = [
   /^share(\/|$)/,
   /^include\/c\+\+\/v1\/__cxx03(\/|$)/,
   /^include\/(cuda_wrappers|hlsl|openmp_wrappers|ppc_wrappers|llvm_libc_wrappers|llvm_offload_wrappers|orc|profile|sanitizer|fuzzer|xray)(\/|$)/,
   /^include\/[^/]*intrin[^/]*\.h$/,
   /^include\/(altivec|arm_|arm64|armintr|hexagon|hvx|riscv|sifive|andes|opencl|amdgpu|__clang_cuda|__clang_hip|__clang_spirv|__wmmintrin|nvptx|gpuintrin|s390)/,
-  /^lib\/wasm32-wasip1\/(libc-printscan|libcrypt|libresolv|libutil|libxnet|libc\+\+experimental|libwasi-emulated|libsetjmp|crt1-reactor)/,
+  /^lib\/wasm32-wasip1\/libc\+\+(abi)?\.a$/,
+  /^lib\/wasm32-wasip1\/(libc-printscan-no-floating-point|libcrypt|libresolv|libutil|libxnet|libc\+\+experimental|libwasi-emulated|libsetjmp|crt1-reactor)/,
   /^lib\/wasm32-unknown-wasip1\/libclang_rt\.profile/,
 ];
 
@@ -66,7 +69,8 @@ function filesUnder(folder, prefix = '') {
   return found.sort(([one], [two]) => (one < two ? -1 : 1));
 }
 
-// The platform for the page: its public headers, its library, the flags to use it with, and the
+// The platform for the page: its public headers, its library and the C++ runtime it links, the
+// flags to use them with (the runtime found beside the library), and the
 // precompiled header of its headers, made by the page's own compiler (the site's copy, run
 // here under node) with exactly those flags, as every compile in the page then uses it.
 async function platformArchive(prefix, clangBundle) {
@@ -77,9 +81,10 @@ async function platformArchive(prefix, clangBundle) {
     `platform/include/${name}`,
     new Uint8Array(readFileSync(path)),
   ]);
-  const library = new Uint8Array(readFileSync(join(prefix, 'lib/libconsole_platform.a')));
-  files.push(['platform/lib/libconsole_platform.a', library]);
-  const flags = { compile: COMPILE_FLAGS, link: linkOptions };
+  for (const name of ['libconsole_platform.a', 'libc++.a', 'libc++abi.a', 'libunwind.a']) {
+    files.push([`platform/lib/${name}`, new Uint8Array(readFileSync(join(prefix, 'lib', name)))]);
+  }
+  const flags = { compile: COMPILE_FLAGS, link: ['-Lplatform/lib', ...linkOptions] };
   files.push(['platform/flags.json', new TextEncoder().encode(JSON.stringify(flags))]);
 
   const headers = readdirSync(join(prefix, 'include/platform'));
@@ -130,9 +135,10 @@ function pageGuide(program) {
 
 // What the page cannot do that a build elsewhere does (platform/README.md says the same).
 const LIMITS = `In the page the program is compiled for WASI and runs in your browser. There,
-<strong>exceptions are not caught</strong>: a <code>throw</code> ends the program with the message of an
-uncaught exception, whatever <code>catch</code> follows. Files have no permission bits, owners or
-symbolic links there; a run's files are stored when it closes them and when it ends.`;
+<code>system</code> knows only the console's own commands (<code>cls</code>, <code>clear</code> and
+<code>pause</code>); a recursion deeper than about 15,000 calls fills the program's stack; the program
+has at most 256 MiB of memory. Files have no permission bits, owners or symbolic links there; a
+run's files are stored when it closes them and when it ends.`;
 
 function hashOf(bytes) {
   return createHash('sha256').update(bytes).digest('hex').slice(0, 16);
