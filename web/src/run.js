@@ -26,15 +26,19 @@ export function topNames(entries) {
   return [...entries.keys()].filter((name) => !name.includes('/'));
 }
 
-// The end line for an ending: an exit status, 'trap' for a program that aborted, or words.
+// The end lines of a run that did not exit (run_worker.js tells them apart).
+const ABNORMAL_ENDS = {
+  trap: 'ended abnormally (it aborted or threw an exception)',
+  stack: 'ended abnormally: its stack is full (a recursion too deep, or one without end)',
+  memory: 'ended abnormally: it ran out of memory',
+};
+
+// The end line for an ending: an exit status, an abnormal end, or words.
 export function endText(program, ending) {
   if (typeof ending === 'number') {
     return `${program} ended with status ${ending}`;
   }
-  if (ending === 'trap') {
-    return `${program} ended abnormally (it aborted or threw an exception)`;
-  }
-  return `${program} ${ending}`;
+  return `${program} ${ABNORMAL_ENDS[ending] ?? ending}`;
 }
 
 // Opens the program's folder (storage.js), saying on the end line while another tab's run

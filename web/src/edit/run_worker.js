@@ -16,7 +16,8 @@
 // answered with { type: 'line', bytes } and { type: 'key' }; { type: 'files', changes }
 // whenever the program closed a file, changes being what changed since ({ put, remove }, as
 // storage.js keeps them); { type: 'exit', status, changes } at the end, status being the exit
-// status, or 'trap' for a program that aborted.
+// status, or 'trap' for a program that aborted, 'stack' for one whose stack was full, 'memory'
+// for one that aborted with its memory full.
 import {
   ConsoleStdout,
   Fd,
@@ -70,6 +71,57 @@ function receiveAnswer(answer) {
   } else {
     answers.push(answer);
   }
+}
+
+// The most memory the program may have (its memory's declared maximum, which the platform's
+// link sets), from the module's memory section; Infinity when it declares none.
+function memoryMaximum(wasm) {
+  const bytes = ArrayBuffer.isView(wasm)
+    ? new Uint8Array(wasm.buffer, wasm.byteOffset, wasm.byteLength)
+    : new Uint8Array(wasm);
+  let at = 8; // past the magic number and the version
+  const number = () => {
+    let value = 0;
+    for (let shift = 0; ; shift += 7) {
+      const byte = bytes[at++];
+      value += (byte & 0x7f) * 2 ** shift;
+      if ((byte & 0x80) === 0) {
+        return value;
+      }
+    }
+  };
+  const MEMORY_SECTION = 5;
+  const HAS_MAXIMUM = 1;
+  const PAGE = 65536;
+  while (at < bytes.length) {
+    const id = bytes[at++];
+    const end = number() + at;
+    if (id === MEMORY_SECTION) {
+      number(); // the count of memories: one
+      const flags = number();
+      number(); // the initial size
+      return flags & HAS_MAXIMUM ? number() * PAGE : Infinity;
+    }
+    at = end;
+  }
+  return Infinity;
+}
+
+// How a run that did not exit ended. The browser's own stack ends a recursion too deep for it
+// with a RangeError; the program's stack, in its memory, grows down past the memory's start,
+// where the stack pointer (exported by the platform's link) then points; an abort (bad_alloc,
+// or a program's own) with nearly all the memory in use is the memory running out.
+const ROOM_FOR_ONE_ALLOCATION = 16 * 1024 * 1024;
+function ending(error, instance, wasm) {
+  const stackPointer = instance.exports.__stack_pointer?.value >>> 0;
+  const size = instance.exports.memory.buffer.byteLength;
+  if (error instanceof RangeError || stackPointer > size) {
+    return 'stack';
+  }
+  if (error instanceof WebAssembly.RuntimeError) {
+    return size + ROOM_FOR_ONE_ALLOCATION > memoryMaximum(wasm) ? 'memory' : 'trap';
+  }
+  throw error;
 }
 
 async function run({ wasm, name, entries, limit, terminal, input }) {
@@ -180,13 +232,7 @@ async function run({ wasm, name, entries, limit, terminal, input }) {
   try {
     await WebAssembly.promising(instance.exports._start)();
   } catch (error) {
-    if (error instanceof WASIProcExit) {
-      status = error.code;
-    } else if (error instanceof WebAssembly.RuntimeError) {
-      status = 'trap';
-    } else {
-      throw error;
-    }
+    status = error instanceof WASIProcExit ? error.code : ending(error, instance, wasm);
   }
   output.flush();
   postMessage({ type: 'exit', status, changes: files.changes() });
