@@ -172,17 +172,23 @@ int main() {
             ++mebibytes;
         }
     } catch (const std::bad_alloc&) {
-        cout << "bad_alloc after " << (mebibytes > 100 && mebibytes < 256 ? "the cap" : "?") << "\\n";
+        const bool near_the_cap = mebibytes > 200 && mebibytes < 256;
+        cout << "bad_alloc " << (near_the_cap ? "near the cap" : "elsewhere") << "\\n";
     }
     return 0;
 }`,
   );
   assert.equal(await untilExit(page), 0);
-  await expectScreen(page, 'bad_alloc after the cap');
+  await expectScreen(page, 'bad_alloc near the cap');
 
   await run(
     page,
-    'char* volatile kept;\nint main() {\n    for (;;) {\n        kept = new char[1 << 20]();\n    }\n}',
+    `char* volatile kept;
+int main() {
+    for (;;) {
+        kept = new char[1 << 20]();
+    }
+}`,
   );
   assert.equal(await untilExit(page), 'memory');
   assert.equal(await endLine(page), 'twobase ended abnormally: it ran out of memory');

@@ -189,14 +189,10 @@ function ran(command, args, input) {
 // The exception an uncaught-exception message names: its type, and what() when it has one, as
 // libstdc++ ("terminate called after throwing an instance of 'T'\n  what():  W") and libc++abi
 // ("libc++abi: terminating due to uncaught exception of type T: W") word it.
+const GNU_TERMINATE = /terminate called after throwing an instance of '([^']+)'\n(?: {2}what\(\): {2}(.*)\n)?/;
+const LLVM_TERMINATE = /libc\+\+abi: terminating due to uncaught exception of type (.+?)(?:: (.*))?\n/;
 function namedException(stderr) {
-  const gnu = /terminate called after throwing an instance of '([^']+)'\n(?: {2}what\(\): {2}(.*)\n)?/.exec(
-    stderr,
-  );
-  const llvm = /libc\+\+abi: terminating due to uncaught exception of type (.+?)(?:: (.*))?\n/.exec(
-    stderr,
-  );
-  const found = gnu ?? llvm;
+  const found = GNU_TERMINATE.exec(stderr) ?? LLVM_TERMINATE.exec(stderr);
   return found ? { type: found[1], what: found[2] ?? null } : stderr;
 }
 
@@ -206,7 +202,8 @@ for (const [what, body, input, unnamed] of CASES) {
     const text = prelude + body;
     await pageBuild(text, join(folder, `${name}.wasm`));
     nativeBuild(text, join(folder, name));
-    const page = ran(process.execPath, ['--no-warnings', runWasi, join(folder, `${name}.wasm`), name], input);
+    const wasm = join(folder, `${name}.wasm`);
+    const page = ran(process.execPath, ['--no-warnings', runWasi, wasm, name], input);
     const elsewhere = ran(join(folder, name), [], input);
     assert.equal(page.stdout, elsewhere.stdout);
     assert.equal(page.status, elsewhere.status);
