@@ -9,6 +9,7 @@
 
 #include "file_open.h"
 #include "platform/system_error.h"
+#include "stream_table.h"
 #include "system_io.h"
 #include "textbuf_control.h"
 
@@ -79,6 +80,7 @@ void file_stream_base::swap_with(file_stream_base& other) noexcept {
 void file_stream_base::swap_files(file_stream_base& other) noexcept {
     textbuf_control(file_).swap(other.file_);
     std::swap(open_, other.open_);
+    stream_table::files_exchanged(file_, other.file_);
     std::swap(kept_error_, other.kept_error_);
     std::swap(appending_, other.appending_);
 }
@@ -87,6 +89,7 @@ void file_stream_base::release() noexcept {
     if (is_open()) {
         file_.sync();
         system_io::close(open_->device.descriptor());
+        stream_table::file_closed(file_);
     }
     free_file();
 }
@@ -152,6 +155,7 @@ void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot
     file.set_storage(open_->storage, capacity);
     file.set_binary(has(mode, ios::binary));
     file.set_read_only(!write);
+    stream_table::file_opened(file_, fd, name);
     // The file is new to the stream: what failed on the one before does not stay.
     clear();
     // Appending starts where the writes will go, unless the stream reads from the start.
@@ -171,6 +175,7 @@ void file_stream_base::close() {
     if (first_error == 0) {
         first_error = close_error;
     }
+    stream_table::file_closed(file_);
     free_file();
     kept_error_ = first_error;
     if (!written || close_error != 0) {

@@ -1,5 +1,6 @@
 #include "device.h"
 #include "platform/iostream.h"
+#include "stream_table.h"
 #include "system_io.h"
 
 namespace platform {
@@ -28,6 +29,10 @@ constinit textbuf error_buffer{standard_error, error_storage, output_buffer_size
                                textbuf::unit_buffered};
 
 }  // namespace
+
+// For a host that shows the streams (stream_table.h).
+constinit const textbuf* const detail::console_buffers[4] = {&input_buffer, &output_buffer,
+                                                             &error_buffer, &log_buffer};
 
 // The streams themselves hold a pointer to their buffer and their state and format. Their ios
 // is a virtual base (ios.h), which C++ allows in no constant initialisation: they are made by

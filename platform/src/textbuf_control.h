@@ -149,6 +149,16 @@ public:
         buffer_.line_ends_ = crlf ? textbuf::line_ends::crlf : textbuf::line_ends::lf;
     }
 
+    // Where a buffer keeps the ends of its windows, as byte offsets in it: for a host that reads
+    // them from the program's memory (stream_table.cpp).
+    struct window_offsets {
+        std::size_t base, next, text_end, put_next;
+    };
+    static constexpr window_offsets offsets() noexcept {
+        return {offsetof(textbuf, base_), offsetof(textbuf, next_), offsetof(textbuf, text_end_),
+                offsetof(textbuf, put_next_)};
+    }
+
     // Keeps error as the reason for a failed read, unless one failed before: a read of the same
     // input outside the buffer (the key wait's) fails the buffer's input too.
     void note_read_error(int error) noexcept { buffer_.note_read_error(error); }

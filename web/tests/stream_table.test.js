@@ -1,0 +1,120 @@
+// The stream view's reading of a program, under node: the programs built on the WASI half, run
+// on the page's WASI host with piped input, their calls to the system watched as the run
+// worker watches them, and the moments the watch sends read back as the page would.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+import { watchedCalls } from '../src/edit/stream_calls.js';
+import { StreamTable, StreamWatch } from '../src/stream_table.js';
+
+const shim = await import(
+  pathToFileURL(
+    join(process.env.DEMO_NODE_MODULES, '@bjorn3/browser_wasi_shim/dist/index.js'),
+  ).href
+);
+const programs = process.env.DEMO_WASI_PROGRAMS;
+const encoder = new TextEncoder();
+
+// Runs program with input in a folder of files (name -> text); resolves to the moments seen,
+// each the whole state then ({ call, streams: name -> state }), and what it wrote.
+async function watchedRun(program, input, files = {}) {
+  const contents = new Map(
+    Object.entries(files).map(([name, text]) => [name, new shim.File(encoder.encode(text))]),
+  );
+  let output = '';
+  const fds = [
+    new shim.OpenFile(new shim.File(encoder.encode(input))),
+    new shim.ConsoleStdout((bytes) => (output += new TextDecoder().decode(bytes))),
+    new shim.ConsoleStdout(() => {}),
+    new shim.PreopenDirectory('.', contents),
+  ];
+  const host = new shim.WASI([program], [], fds);
+  const wasm = await WebAssembly.compile(readFileSync(join(programs, program, program)));
+  let instance = null;
+  const memory = () => instance.exports.memory.buffer;
+  const table = new StreamTable(
+    memory,
+    () => instance.exports.platform_stream_table.value,
+    (fd) => {
+      const open = host.fds[fd];
+      return open?.file ? { position: Number(open.file_pos), contents: open.file.data } : undefined;
+    },
+  );
+  const moments = [];
+  const state = new Map();
+  const watch = new StreamWatch(table, (sent) => {
+      for (const { call, changed, left } of sent) {
+        for (const name of left) {
+          state.delete(name);
+        }
+        for (const stream of changed) {
+          state.set(stream.name, stream);
+        }
+        moments.push({ call, streams: new Map(state) });
+      }
+  });
+  const calls = watchedCalls(host.wasiImport, memory, table, watch);
+  instance = await WebAssembly.instantiate(wasm, {
+    wasi_snapshot_preview1: calls,
+    console: { take_key: () => 0 },
+  });
+  host.inst = instance;
+  try {
+    host.start(instance);
+  } catch (error) {
+    if (!(error instanceof shim.WASIProcExit)) {
+      throw error;
+    }
+  }
+  watch.call('exit');
+  watch.flush();
+  return { moments, output };
+}
+
+// The first moment at which check(streams) holds.
+function firstWhere(moments, check) {
+  return moments.find(({ streams }) => check(streams));
+}
+
+test('cityread: the word read leaves the rest of the line unread in cin', async () => {
+  const { moments } = await watchedRun('cityread', 'New York\nRome\n');
+  const afterWord = firstWhere(moments, (s) => s.get('cin')?.taken === 'New');
+  assert.ok(afterWord, 'cin was never seen with "New" taken');
+  const cin = afterWord.streams.get('cin');
+  assert.equal(cin.unread, ' York\nRome\n');
+  assert.equal(cin.position, 3);
+});
+
+test('fileecho: the word pending in the file, the position after the write and after seekg', async () => {
+  const { moments, output } = await watchedRun('fileecho', 'cat\n', { TEXT: 'elephant' });
+  assert.equal(output, 'Enter a string\ncatphant');
+  const pending = firstWhere(moments, (s) => s.get('TEXT')?.pending === 'cat');
+  assert.ok(pending, 'TEXT was never seen holding "cat" to write');
+  assert.equal(pending.streams.get('TEXT').position, 3);
+  // At the read after seekg(0): nothing pending, the file's bytes written, at offset 0.
+  const moved = firstWhere(
+    moments,
+    (s) => s.get('TEXT')?.position === 0 && s.get('TEXT').file?.after === 'catphant',
+  );
+  assert.ok(moved, 'TEXT was never seen back at 0 with its new bytes');
+  assert.equal(moved.streams.get('TEXT').pending, '');
+  // Read to the end, then closed: the stream leaves the view.
+  assert.ok(firstWhere(moments, (s) => s.get('TEXT')?.taken === 'catphant'));
+  assert.equal(moments.at(-1).streams.has('TEXT'), false);
+  assert.equal(moments.at(-1).streams.get('cout').position, output.length);
+});
+
+test('scalevec: >> stops at the first byte that is not a digit', async () => {
+  const { moments } = await watchedRun('scalevec', '1 x 3\n');
+  const last = moments.at(-1).streams.get('cin');
+  assert.equal(last.taken, '1 ');
+  assert.equal(last.unread, 'x 3\n');
+});
+
+test('the console streams are always there, named as the program knows them', async () => {
+  const { moments } = await watchedRun('twobase', '');
+  assert.deepEqual([...moments.at(-1).streams.keys()], ['cin', 'cout', 'cerr', 'clog']);
+});
