@@ -2,11 +2,13 @@
 // that tells how the run ended, "Run again", and the program's folder, kept in the browser's
 // storage, with a control to forget its files once it has any.
 //
-// For tests the page keeps window.consoleDemo = { terminal, exitStatus }: the xterm Terminal,
-// and null while the program runs, then its exit status.
+// For tests the page keeps window.consoleDemo = { terminal, exitStatus, streamView }: the xterm
+// Terminal; null while the program runs, then its exit status; and the streams' latest state
+// beside the terminal, [{ name, unread, pending, position }] (stream_view.js).
 import { collect, empty } from './emscripten_folder.js';
 import { openProgramFolder, Run } from './run.js';
 import { instantiate } from './shipped_program.js';
+import { StreamView } from './stream_view.js';
 import { boundLiveRegion } from './terminal/live_region.js';
 import { leaveOnEscapeTab } from './terminal/leave_keys.js';
 import { followTheme } from './theme.js';
@@ -25,6 +27,7 @@ const page = {
   consoleDemo: null,
   endLine,
   offerToForget,
+  streamView: null,
 };
 
 let current = null; // the shipped program's current or last run: { run, instance }
@@ -67,9 +70,16 @@ boundLiveRegion(terminal);
 terminal.textarea.setAttribute('aria-describedby', 'keys-help');
 terminal.focus();
 
-const consoleDemo = { terminal, exitStatus: null };
+const streamView = new StreamView(document.querySelector('.console'));
+const consoleDemo = {
+  terminal,
+  exitStatus: null,
+  streamView: () => streamView.state(),
+  // For the benchmark of the view's cost: runs from the next on are not watched.
+  watchStreams: (on) => (streamView.watching = on),
+};
 window.consoleDemo = consoleDemo;
-Object.assign(page, { terminal, consoleDemo });
+Object.assign(page, { terminal, consoleDemo, streamView });
 
 // Editing the program, where the browser can run what it compiles (JavaScript Promise
 // Integration): the editor, the compiler and their module are fetched only when Edit is

@@ -2,12 +2,13 @@
 // the same steps whichever runs it:
 //
 //   const run = new Run(page, { onEnd });  // page: { program, folder, terminal, consoleDemo,
-//                                          //   endLine, offerToForget }
+//                                          //   endLine, offerToForget, streamView }
 //   run.start();                           // the status unknown, a line discipline on the terminal
 //   await run.takeFolder(fill);            // the folder's lock, waiting for another tab's run
 //   run.running();                         // "is running"
 //   run.write(bytes); run.read(capacity); run.takeKey();  // the program's terminal (write
 //                                          //   resolves once the terminal took the bytes in)
+//   run.streams(moments, latest);          // the streams at its calls (stream_table.js)
 //   run.keep(changes);                     // what a close changed, stored while it runs
 //   await run.end(status, changes);        // its files stored, the lock released, the end said
 //
@@ -71,6 +72,16 @@ export class Run {
   start() {
     this.page.consoleDemo.exitStatus = null;
     this.discipline = new LineDiscipline(this.page.terminal);
+    const view = this.page.streamView;
+    view.reset();
+    view.typedAhead = () => this.discipline.typedAhead();
+    this.discipline.onTyped = () => view.typed();
+  }
+
+  streams(moments, latest) {
+    if (!this.quiet) {
+      this.page.streamView.receive(moments, latest);
+    }
   }
 
   // Takes the program's folder and fills the run's copy with fill(entries); resolves to the

@@ -19,7 +19,8 @@ const programs = process.env.DEMO_WASI_PROGRAMS;
 const encoder = new TextEncoder();
 
 // Runs program with input in a folder of files (name -> text); resolves to the moments seen,
-// each the whole state then ({ call, streams: name -> state }), and what it wrote.
+// each the whole state then ({ call, streams: name -> state }), the whole state sent with each
+// batch of them (name -> state), and what it wrote.
 async function watchedRun(program, input, files = {}) {
   const contents = new Map(
     Object.entries(files).map(([name, text]) => [name, new shim.File(encoder.encode(text))]),
@@ -45,17 +46,19 @@ async function watchedRun(program, input, files = {}) {
   );
   const moments = [];
   const state = new Map();
-  const watch = new StreamWatch(table, (sent) => {
-      for (const { call, changed, left } of sent) {
+  const latests = [];
+  const watch = new StreamWatch(table, (sent, latest) => {
+    latests.push(new Map(latest.map((stream) => [stream.name, stream])));
+    for (const { call, changed, left } of sent) {
         for (const name of left) {
           state.delete(name);
         }
         for (const stream of changed) {
           state.set(stream.name, stream);
         }
-        moments.push({ call, streams: new Map(state) });
-      }
-  });
+      moments.push({ call, streams: new Map(state) });
+    }
+  }, 0); // each moment sent at once, with the whole state then
   const calls = watchedCalls(host.wasiImport, memory, table, watch);
   instance = await WebAssembly.instantiate(wasm, {
     wasi_snapshot_preview1: calls,
@@ -71,7 +74,7 @@ async function watchedRun(program, input, files = {}) {
   }
   watch.call('exit');
   watch.flush();
-  return { moments, output };
+  return { moments, latests, output };
 }
 
 // The first moment at which check(streams) holds.
@@ -117,4 +120,52 @@ test('scalevec: >> stops at the first byte that is not a digit', async () => {
 test('the console streams are always there, named as the program knows them', async () => {
   const { moments } = await watchedRun('twobase', '');
   assert.deepEqual([...moments.at(-1).streams.keys()], ['cin', 'cout', 'cerr', 'clog']);
+});
+
+test('a moment keeps the first bytes read ahead; the latest state sent keeps them all', async () => {
+  const old = 'x'.repeat(1000);
+  const { moments, latests } = await watchedRun('fileecho', 'cat\n', { TEXT: old });
+  const unread = (streams) => streams.get('TEXT')?.unread.length ?? 0;
+  assert.equal(Math.max(...moments.map(({ streams }) => unread(streams))), 256);
+  assert.equal(Math.max(...latests.map(unread)), 999);
+  // The last batch ends the run: its whole state is the last moment's.
+  const last = moments.at(-1).streams;
+  assert.deepEqual([...latests.at(-1).values()], [...last.values()]);
+});
+
+test('a run of writes by one console stream is one moment, until another stream moves', () => {
+  let states = [];
+  const sent = [];
+  const watch = new StreamWatch(
+    { read: () => states, readWhole: () => states },
+    (moments) => sent.push(...moments),
+    Infinity,
+  );
+  const cin = (taken) => ({ name: 'cin', unread: '', pending: '', position: 0, taken, written: '' });
+  const cout = (written) => ({ name: 'cout', unread: '', pending: '', position: 0, taken: '', written });
+  // As the table gives them: the same object for a stream that did not move.
+  const [before, after] = [cin(''), cin('x')];
+  const steps = [
+    ['read', [before, cout('')]],
+    ['write', [before, cout('a')]],
+    ['write', [before, cout('b')]],
+    ['write', [after, cout('c')]],
+    ['write', [after, cout('d')]],
+    ['seek', [after, cout('e')]],
+  ];
+  for (const [call, now] of steps) {
+    states = now;
+    watch.call(call);
+  }
+  watch.flush();
+  assert.deepEqual(
+    sent.map(({ call, changed }) => [call, changed.map((s) => `${s.name}:${s.taken}${s.written}`)]),
+    [
+      ['read', ['cin:', 'cout:']],
+      ['write', ['cout:ab']],
+      ['write', ['cin:x', 'cout:c']],
+      ['write', ['cout:d']],
+      ['seek', ['cout:e']],
+    ],
+  );
 });

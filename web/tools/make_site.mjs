@@ -37,6 +37,8 @@ const pageModules = [
   'run.js',
   'shipped_program.js',
   'storage.js',
+  'stream_table.js',
+  'stream_view.js',
   'theme.js',
 ];
 for (const name of pageModules) {

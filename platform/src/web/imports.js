@@ -1,10 +1,11 @@
 // The imports of the web half (terminal_imports.h). The page hands the module a terminal
-// object, Module.terminal, with write(bytes), read(capacity) and takeKey(): the line
-// discipline. The last two answer with promises, so the program is suspended (Asyncify) until
-// they are settled.
+// object, Module.terminal, with write(bytes, address), read(capacity) and takeKey(): the line
+// discipline. A write's address in the program's memory tells the page's stream view which
+// buffer wrote it. The last two answer with promises, so the program is suspended (Asyncify)
+// until they are settled.
 mergeInto(LibraryManager.library, {
   web_terminal_write: function (bytes, length) {
-    Module['terminal'].write(HEAPU8.slice(bytes, bytes + length));
+    Module['terminal'].write(HEAPU8.slice(bytes, bytes + length), bytes);
   },
 
   web_terminal_read__deps: ['$Asyncify'],

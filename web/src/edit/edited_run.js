@@ -33,6 +33,8 @@ export async function runOnTerminal(run, wasm, program) {
       run.read(data.capacity).then((bytes) => worker.postMessage({ type: 'line', bytes }));
     } else if (data.type === 'key') {
       run.takeKey().then(() => worker.postMessage({ type: 'key' }));
+    } else if (data.type === 'streams') {
+      run.streams(data.moments, data.latest);
     } else if (data.type === 'files') {
       run.keep(data.changes);
     } else if (data.type === 'exit') {
@@ -41,7 +43,8 @@ export async function runOnTerminal(run, wasm, program) {
     }
   };
   const limit = await run.folder.room();
-  worker.postMessage({ wasm, name: program, entries: stored, limit, terminal: true });
+  const watch = run.page.streamView.watching;
+  worker.postMessage({ wasm, name: program, entries: stored, limit, terminal: true, watch });
 }
 
 // How long a program may run for Check, and how much it may write: a guide's sessions take

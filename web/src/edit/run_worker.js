@@ -7,17 +7,19 @@
 // Its output goes to the page in batches, and a write waits while the page has not drawn the
 // batches before it (output_batch.js), as a write to a terminal that is behind waits.
 //
-// Message in: { wasm, name, entries, limit, terminal, input }: the program's code, its name, its
-// folder's entries (name -> { mode, timestamp, contents }, as storage.js keeps them), the bytes
-// its files may hold together (stored_files.js), and either terminal true, or input, the bytes
-// of a piped standard input (standard output and error then go to no terminal). Out:
+// Message in: { wasm, name, entries, limit, terminal, input, watch }: the program's code, its
+// name, its folder's entries (name -> { mode, timestamp, contents }, as storage.js keeps them),
+// the bytes its files may hold together (stored_files.js), and either terminal true, or input,
+// the bytes of a piped standard input (standard output and error then go to no terminal); on
+// the terminal, watch false leaves the streams unwatched. Out:
 // { type: 'write', fd, bytes }, each answered with { type: 'drawn' } once the page has shown or
 // kept it; on the terminal { type: 'read', capacity } and { type: 'key' },
 // answered with { type: 'line', bytes } and { type: 'key' }; { type: 'files', changes }
 // whenever the program closed a file, changes being what changed since ({ put, remove }, as
-// storage.js keeps them); { type: 'exit', status, changes } at the end, status being the exit
-// status, or 'trap' for a program that aborted, 'stack' for one whose stack was full, 'memory'
-// for one that aborted with its memory full.
+// storage.js keeps them); on the terminal, { type: 'streams', moments, latest }, the streams'
+// state at the program's calls to the system (../stream_table.js); { type: 'exit', status,
+// changes } at the end, status being the exit status, or 'trap' for a program that aborted,
+// 'stack' for one whose stack was full, 'memory' for one that aborted with its memory full.
 import {
   ConsoleStdout,
   Fd,
@@ -28,7 +30,9 @@ import {
   WASIProcExit,
   wasi as defs,
 } from './wasi_shim/index.js';
+import { StreamTable, StreamWatch } from '../stream_table.js';
 import { OutputBatch } from './output_batch.js';
+import { watchedCalls } from './stream_calls.js';
 import { RunFolder } from './stored_files.js';
 
 // The terminal's input side: a character device that cannot seek, as the host's terminal is;
@@ -124,7 +128,7 @@ function ending(error, instance, wasm) {
   throw error;
 }
 
-async function run({ wasm, name, entries, limit, terminal, input }) {
+async function run({ wasm, name, entries, limit, terminal, input, watch: watching = true }) {
   const files = new RunFolder(entries, { limit });
   const folder = new PreopenDirectory('.', new Map());
   folder.dir = files.root;
@@ -183,10 +187,35 @@ async function run({ wasm, name, entries, limit, terminal, input }) {
     return drawn === undefined ? defs.ERRNO_SUCCESS : drawn.then(() => defs.ERRNO_SUCCESS);
   }
 
+  let calls = {
+    ...shim,
+    fd_write: outputWrite,
+    fd_read: (fd, iovs, count, nreadAt) =>
+      terminal && fd === 0
+        ? terminalRead(iovs, count, nreadAt)
+        : shim.fd_read(fd, iovs, count, nreadAt),
+    // A close stores what changed; once a store has failed, a close says so, as a close on
+    // a disk that could not be written does.
+    fd_close: (fd) => {
+      const result = shim.fd_close(fd);
+      if (fd > 3) {
+        postMessage({ type: 'files', changes: files.changes() });
+        if (notKept && result === defs.ERRNO_SUCCESS) {
+          return defs.ERRNO_IO;
+        }
+      }
+      return result;
+    },
+  };
+  // On the terminal, the page shows the streams: their state at each call to the system.
+  const watch = terminal && watching ? streamWatch(host, memory) : null;
+  if (watch !== null) {
+    calls = watchedCalls(calls, memory, watch.table, watch);
+  }
   const imports = {
     wasi_snapshot_preview1: {
-      ...shim,
-      fd_write: new WebAssembly.Suspending(outputWrite),
+      ...calls,
+      fd_write: new WebAssembly.Suspending(calls.fd_write),
       // A program that sleeps or reads the clock while it waits shows what it wrote first.
       poll_oneoff: (...args) => {
         output.flush();
@@ -196,23 +225,7 @@ async function run({ wasm, name, entries, limit, terminal, input }) {
         output.flushIfDue();
         return shim.clock_time_get(...args);
       },
-      fd_read: new WebAssembly.Suspending((fd, iovs, count, nreadAt) =>
-        terminal && fd === 0
-          ? terminalRead(iovs, count, nreadAt)
-          : shim.fd_read(fd, iovs, count, nreadAt),
-      ),
-      // A close stores what changed; once a store has failed, a close says so, as a close on
-      // a disk that could not be written does.
-      fd_close: (fd) => {
-        const result = shim.fd_close(fd);
-        if (fd > 3) {
-          postMessage({ type: 'files', changes: files.changes() });
-          if (notKept && result === defs.ERRNO_SUCCESS) {
-            return defs.ERRNO_IO;
-          }
-        }
-        return result;
-      },
+      fd_read: new WebAssembly.Suspending(calls.fd_read),
     },
     console: {
       take_key: new WebAssembly.Suspending(async () => {
@@ -220,6 +233,8 @@ async function run({ wasm, name, entries, limit, terminal, input }) {
           return defs.ERRNO_IO;
         }
         output.flush();
+        watch?.call('key');
+        watch?.flush();
         postMessage({ type: 'key' });
         await nextAnswer();
         return 0;
@@ -235,7 +250,28 @@ async function run({ wasm, name, entries, limit, terminal, input }) {
     status = error instanceof WASIProcExit ? error.code : ending(error, instance, wasm);
   }
   output.flush();
+  watch?.call('exit');
+  watch?.flush();
   postMessage({ type: 'exit', status, changes: files.changes() });
+}
+
+// The watch of the program's streams, reading the platform's table once the program runs, and
+// each open file's position and bytes from the host.
+function streamWatch(host, memory) {
+  const files = (fd) => {
+    const open = host.fds[fd];
+    return open instanceof OpenFile
+      ? { position: Number(open.file_pos), contents: open.file.data }
+      : undefined;
+  };
+  const table = new StreamTable(
+    memory,
+    () => host.inst.exports.platform_stream_table?.value,
+    files,
+  );
+  return new StreamWatch(table, (moments, latest) =>
+    postMessage({ type: 'streams', moments, latest }),
+  );
 }
 
 self.onmessage = ({ data }) => {

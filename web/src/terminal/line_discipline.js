@@ -30,6 +30,7 @@ const KILL_LINE = 0x15; // Ctrl-U
 const END_OF_INPUT = 0x04; // Ctrl-D
 const ESCAPE = '\x1b';
 const BELL = '\x07';
+const decoder = new TextDecoder();
 
 export class LineDiscipline {
   // terminal: what the page shows, with write(text or bytes), onData(listener), cols and rows.
@@ -45,6 +46,7 @@ export class LineDiscipline {
     this.waitingKey = null; // resolve
     this.hungUp = false; // the program runs on without the terminal
     this.heldEscape = false; // a lone Escape typed into the line, until the next key
+    this.onTyped = () => {}; // what waits unread changed (typedAhead)
     this.listener = terminal.onData((data) => this.receive(data));
     this.dropHeldEscape = () => (this.heldEscape = false);
     terminal.textarea?.addEventListener('blur', this.dropHeldEscape);
@@ -65,6 +67,13 @@ export class LineDiscipline {
     this.ready = TypedAhead.ended();
     this.handOver();
     this.endKeyWait();
+  }
+
+  // What was typed and no read has taken yet, the line being edited included, as text: what
+  // the stream view shows before cin's buffer.
+  typedAhead() {
+    const ready = this.ready.entries.map((entry) => (entry === END ? '' : decoder.decode(entry)));
+    return ready.join('') + decoder.decode(this.line.asBytes());
   }
 
   // The program's output: each line feed goes out as carriage return and line feed. Resolves
@@ -134,6 +143,7 @@ export class LineDiscipline {
       this.terminal.write(this.echoed);
       this.echoed = '';
     }
+    this.onTyped();
   }
 
   endKeyWait() {
