@@ -32,7 +32,13 @@ export async function startEditing(page) {
     keepSource(program, name, text);
   });
   page.runAgain.hidden = true;
-  document.getElementById('edit').hidden = true;
+  const editButton = document.getElementById('edit');
+  // Edit pressed from the keyboard: its button goes, and the keys go on in the first editor.
+  const pressed = [editButton, document.body].includes(document.activeElement);
+  editButton.hidden = true;
+  if (pressed) {
+    Object.values(parts.editors)[0].focus();
+  }
 
   const session = { page, manifest, sources, editing, parts, compiler, run: null, checking: null };
   const actions = {

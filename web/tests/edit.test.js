@@ -415,12 +415,15 @@ int main() {
 }
 `;
 
-test('twobase: a program typed key by key is that program; Ctrl+Enter runs it and the focus comes back', async () => {
-  const page = await editing('twobase');
+test('twobase: Edit from the keyboard, a program typed key by key is that program; Ctrl+Enter runs it and the focus comes back', async () => {
+  const page = await open('twobase');
+  await page.focus('#edit');
+  await page.keyboard.press('Enter');
   await page.waitForSelector('#run:not([disabled])', { timeout: 60000 });
-  await call(page, 'setSource', 'main.cpp', '');
   const editor = '.cm-content[aria-label="main.cpp"]';
-  await page.focus(editor);
+  const inEditor = (selector) => document.activeElement.matches(selector);
+  assert.ok(await page.evaluate(inEditor, editor), 'the keys go on in the first editor');
+  await call(page, 'setSource', 'main.cpp', '');
   for (const line of typedProgram.trimEnd().split('\n')) {
     await page.keyboard.type(line.trimStart());
     await page.keyboard.press('Enter');
@@ -436,7 +439,7 @@ test('twobase: a program typed key by key is that program; Ctrl+Enter runs it an
   assert.equal(await untilExit(page), 0);
   await until(
     page,
-    () => page.evaluate((selector) => document.activeElement.matches(selector) || undefined, editor),
+    async () => (await page.evaluate(inEditor, editor)) || undefined,
     'the focus back in the editor',
   );
   await call(page, 'reset');
