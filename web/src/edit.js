@@ -112,6 +112,7 @@ async function startRun(session, wasm) {
   page.terminal.reset();
   page.terminal.focus();
   const run = new Run(page, {
+    says: `The terminal runs your changed ${page.program}.`,
     onEnd: () => {
       if (session.run === run) {
         session.run = null;
@@ -180,11 +181,13 @@ async function check(session) {
   }
 }
 
+// Brings back the shipped sources and forgets the kept changes (after the editor's own change,
+// which would keep the shipped text as a change).
 function reset({ page, manifest, sources, editing, parts }) {
   for (const [name, text] of Object.entries(manifest.sources)) {
-    forgetSource(page.program, name);
     editing.setText(parts.editors[name], text);
     sources[name] = text;
+    forgetSource(page.program, name);
   }
   show({ editing, parts }, [], '');
 }

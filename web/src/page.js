@@ -7,6 +7,7 @@
 // beside the terminal, [{ name, unread, pending, position }] (stream_view.js).
 import { collect, empty } from './emscripten_folder.js';
 import { openProgramFolder, Run } from './run.js';
+import { hasKeptSources } from './kept_sources.js';
 import { instantiate } from './shipped_program.js';
 import { StreamView } from './stream_view.js';
 import { boundLiveRegion } from './terminal/live_region.js';
@@ -26,11 +27,13 @@ const page = {
   terminal: null,
   consoleDemo: null,
   endLine,
+  programLine: document.getElementById('terminal-program'),
   offerToForget,
   streamView: null,
 };
 
 let current = null; // the shipped program's current or last run: { run, instance }
+let editing = null; // the edit page's setup, once Edit was pressed
 let firstOutputMarked = false; // for the benchmark: when the first run first wrote
 
 function markFirstOutput() {
@@ -43,9 +46,19 @@ function markFirstOutput() {
 // A fresh run of the program, its instance made and its stored files loading; main is not
 // started yet.
 function prepare() {
-  const run = new Run(page, { onEnd: () => (runAgain.disabled = false) });
+  const run = new Run(page, { onEnd: () => (runAgain.disabled = false), says: shippedLine() });
   current = { run, instance: instantiate(run, page, markFirstOutput) };
   return current;
+}
+
+// Which program the terminal runs: before Edit, the shipped one, and whether changes made
+// earlier are kept for Edit to open.
+function shippedLine() {
+  const line = `The terminal runs ${program} as shipped.`;
+  if (editing === null && hasKeptSources(program)) {
+    return `${line} Your changes to it are kept in this browser: Edit opens them.`;
+  }
+  return line;
 }
 
 // The first instance is made while the terminal loads.
@@ -87,13 +100,15 @@ Object.assign(page, { terminal, consoleDemo, streamView });
 const editButton = document.getElementById('edit');
 const canEdit =
   typeof WebAssembly.Suspending === 'function' && typeof WebAssembly.promising === 'function';
-let editing = null;
 consoleDemo.edit = () => {
   if (!canEdit) {
     return Promise.reject(new Error('this browser cannot run a program compiled in the page'));
   }
   editing ??= import('./edit.js')
-    .then(({ startEditing }) => startEditing({ ...page, runAgain, forget, endShippedRun }))
+    .then(({ startEditing }) => {
+      page.programLine.textContent = `The terminal runs ${program} as shipped.`; // Edit opened
+      return startEditing({ ...page, runAgain, forget, endShippedRun });
+    })
     .catch((error) => {
       editing = null; // Edit may be pressed again
       throw error;

@@ -1,9 +1,11 @@
 // One run of a program on the page's terminal, the shipped program's or the changed one's, in
 // the same steps whichever runs it:
 //
-//   const run = new Run(page, { onEnd });  // page: { program, folder, terminal, consoleDemo,
-//                                          //   endLine, offerToForget, streamView }
-//   run.start();                           // the status unknown, a line discipline on the terminal
+//   const run = new Run(page, { onEnd, says });  // page: { program, folder, terminal,
+//                                          //   consoleDemo, endLine, programLine, offerToForget,
+//                                          //   streamView }
+//   run.start();                           // the status unknown, a line discipline on the
+//                                          //   terminal, the program line saying which it runs
 //   await run.takeFolder(fill);            // the folder's lock, waiting for another tab's run
 //   run.running();                         // "is running"
 //   run.write(bytes); run.read(capacity); run.takeKey();  // the program's terminal (write
@@ -51,9 +53,11 @@ export function openProgramFolder({ program, folder, endLine }) {
 }
 
 export class Run {
-  constructor(page, { onEnd = () => {} } = {}) {
+  // says: which program the terminal runs, in a sentence, for the page's program line.
+  constructor(page, { onEnd = () => {}, says = null } = {}) {
     this.page = page;
     this.onEnd = onEnd;
+    this.says = says;
     this.onStop = () => {};
     this.discipline = null;
     this.folder = null;
@@ -70,6 +74,9 @@ export class Run {
   }
 
   start() {
+    if (this.says !== null && this.page.programLine) {
+      this.page.programLine.textContent = this.says;
+    }
     this.page.consoleDemo.exitStatus = null;
     this.discipline = new LineDiscipline(this.page.terminal);
     const view = this.page.streamView;

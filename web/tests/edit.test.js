@@ -75,6 +75,9 @@ async function replaceIn(page, name, from, to) {
   await call(page, 'setSource', name, text.replace(from, to));
 }
 
+// The line beside the terminal that says which program it runs.
+const programLine = (page) => page.$eval('#terminal-program', (e) => e.textContent);
+
 async function expectScreen(page, text) {
   const shown = await untilScreen(page, text);
   assert.equal(shown.text, text);
@@ -83,7 +86,7 @@ async function expectScreen(page, text) {
 const scalevecReport = (p) =>
   `Enter elements of vector m \n1 2 3\n\nm = (1, 2, 3)\n\np = ${p}\nq = (4, 8, 12)`;
 
-test('scalevec: a changed factor runs in the page, and the edit survives a reload until Reset', async () => {
+test('scalevec: a changed factor runs in the page, the page says which program runs, and the edit survives a reload until Reset', async () => {
   let page = await editing('scalevec');
   await replaceIn(page, 'main.cpp', 'p = 2 * m;', 'p = 3 * m;');
   assert.deepEqual(await call(page, 'run'), { ok: true, diagnostics: [] });
@@ -91,17 +94,25 @@ test('scalevec: a changed factor runs in the page, and the edit survives a reloa
   await page.keyboard.type('1 2 3\n');
   await expectScreen(page, scalevecReport('(3, 6, 9)'));
   assert.equal(await exitStatus(page), null, 'the key wait holds the program');
+  assert.equal(await programLine(page), 'The terminal runs your changed scalevec.');
   await page.keyboard.press('x');
   assert.equal(await untilExit(page), 0);
   expectNoErrors(page);
   await page.close();
 
-  page = await editing('scalevec');
+  page = await open('scalevec');
+  assert.equal(
+    await programLine(page),
+    'The terminal runs scalevec as shipped. ' +
+      'Your changes to it are kept in this browser: Edit opens them.',
+  );
+  await page.evaluate(() => window.consoleDemo.edit());
   assert.match((await sources(page))['main.cpp'], /p = 3 \* m;/);
   await call(page, 'reset');
   assert.match((await sources(page))['main.cpp'], /p = 2 \* m;/);
   await page.reload();
   await page.waitForFunction(() => window.consoleDemo !== undefined);
+  assert.equal(await programLine(page), 'The terminal runs scalevec as shipped.');
   await page.evaluate(() => window.consoleDemo.edit());
   assert.match((await sources(page))['main.cpp'], /p = 2 \* m;/);
   await page.close();

@@ -33,6 +33,7 @@ const shared = {
 // discipline is a folder of them.
 const pageModules = [
   'emscripten_folder.js',
+  'kept_sources.js',
   'page.js',
   'run.js',
   'shipped_program.js',
@@ -139,6 +140,7 @@ if (location.protocol === 'file:') {
 <p id="keys-help" class="keys-help">Keys typed in the terminal go to the program. To leave the
 terminal, press <kbd>Escape</kbd>, then <kbd>Tab</kbd> (or <kbd>Shift</kbd>+<kbd>Tab</kbd>);
 <kbd>Escape</kbd> then any other key reaches the program.</p>
+<p id="terminal-program">The terminal runs ${program.name} as shipped.</p>
 <p class="controls"><span id="end-line" role="status">${program.name} is loading</span>
 <button id="run-again" type="button" disabled>Run again</button>
 <button id="forget" type="button" hidden></button>

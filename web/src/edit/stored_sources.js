@@ -1,6 +1,6 @@
 // The learner's changed sources, kept in the browser (localStorage) across reloads, each file
 // under a key of its program's: the shipped text is what a file without a kept change holds.
-const key = (program, name) => `console-demos:${program}:${name}`;
+import { sourceKey as key } from '../kept_sources.js';
 
 // The sources to edit: name -> text, the kept change or the shipped text.
 export function loadSources(program, shipped) {
