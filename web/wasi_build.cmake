@@ -32,6 +32,11 @@ include(runtime/runtime.cmake)
 
 set(WASI_BUILD ${CMAKE_BINARY_DIR}/wasi)
 set(WASI_PLATFORM_PREFIX ${CMAKE_BINARY_DIR}/wasi-platform)
+# The platform's library and the C++ runtime installed beside it, which the page links.
+set(WASI_PLATFORM_LIBRARIES ${WASI_PLATFORM_PREFIX}/lib/libconsole_platform.a
+                            ${WASI_PLATFORM_PREFIX}/lib/libc++.a
+                            ${WASI_PLATFORM_PREFIX}/lib/libc++abi.a
+                            ${WASI_PLATFORM_PREFIX}/lib/libunwind.a)
 ExternalProject_Add(wasi_build
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${WASI_BUILD}
@@ -40,8 +45,12 @@ ExternalProject_Add(wasi_build
                -DWASI_SYSROOT=${WASI_SYSROOT} -DWASI_RUNTIME=${WASI_RUNTIME}
                -DCMAKE_BUILD_TYPE=MinSizeRel -DDEMOS_TESTS=OFF
                -DCMAKE_INSTALL_PREFIX=${WASI_PLATFORM_PREFIX}
-    INSTALL_COMMAND ${CMAKE_COMMAND} --install ${WASI_BUILD} --component development
-    BUILD_BYPRODUCTS ${WASI_PLATFORM_PREFIX}/lib/libconsole_platform.a
+    # Installed by the build step itself, which names the library as what it makes: a library
+    # installed by a later step leaves the site behind it until the next build.
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${WASI_BUILD}
+    COMMAND ${CMAKE_COMMAND} --install ${WASI_BUILD} --component development
+    INSTALL_COMMAND ""
+    BUILD_BYPRODUCTS ${WASI_PLATFORM_LIBRARIES}
     BUILD_ALWAYS ON
     USES_TERMINAL_BUILD ON
     DEPENDS wasi_sysroot wasi_runtime)
