@@ -61,7 +61,7 @@ async function expectScreen(page, text) {
 
 const endLine = (page) => page.$eval('#end-line', (e) => e.textContent);
 
-test('exceptions are caught after a read that waited for the terminal', async () => {
+test('exceptions are caught after a read that waited for the terminal, and exit is none', async () => {
   const page = await editing();
   await run(
     page,
@@ -87,6 +87,10 @@ test('exceptions are caught after a read that waited for the terminal', async ()
   await page.keyboard.type('x\n');
   assert.equal(await untilExit(page), 0);
   await expectScreen(page, 'n? x\nnot a number, n is still 5\nstoi threw');
+
+  // The host's end of the program is no C++ exception: no catch takes it.
+  await run(page, 'int main() {\n    try {\n        std::exit(3);\n    } catch (...) {\n    }\n}');
+  assert.equal(await untilExit(page), 3);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

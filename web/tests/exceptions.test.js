@@ -23,6 +23,7 @@ const runWasi = join(source, 'platform/src/wasi/tests/run_wasi.mjs');
 const ABORTED = 134; // 128 + SIGABRT, as a shell reports an abort
 
 const prelude = `#include <platform/iostream.h>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -109,6 +110,13 @@ int main() {
 }`,
     '',
     UNNAMED,
+  ],
+  [
+    "exit() leaves through the start routine's catch of everything, with its status",
+    `struct last { ~last() { cout << "static destroyed\\n"; } } at_exit;
+int main() {
+    try { std::exit(3); } catch (...) { cout << "never\\n"; }
+}`,
   ],
   [
     'uncaught in main: terminate, and no end of run',
