@@ -55,6 +55,23 @@ ExternalProject_Add(wasi_build
     USES_TERMINAL_BUILD ON
     DEPENDS wasi_sysroot wasi_runtime)
 
+# The shared rules' tables and the fuzz targets' seed inputs on the WASI half, with GoogleTest
+# built from its source for WASI; their tests run each program under node's WASI
+# (platform/src/wasi/testing/), from the test platform.wasi_tables (platform/src/wasi/tests/).
+set(WASI_TABLES ${CMAKE_BINARY_DIR}/wasi-tables)
+ExternalProject_Add(wasi_tables
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${WASI_TABLES}
+    CMAKE_GENERATOR Ninja
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/wasi.cmake
+               -DWASI_SYSROOT=${WASI_SYSROOT} -DWASI_RUNTIME=${WASI_RUNTIME}
+               -DCMAKE_BUILD_TYPE=Release -DDEMOS_TESTS=ON -DDEMOS_GTEST_SOURCE=/usr/src/googletest
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${WASI_TABLES} --target platform_tables
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    USES_TERMINAL_BUILD ON
+    DEPENDS wasi_sysroot wasi_runtime)
+
 set(NATIVE_BUILD ${CMAKE_BINARY_DIR}/native)
 ExternalProject_Add(native_build
     SOURCE_DIR ${CMAKE_SOURCE_DIR}

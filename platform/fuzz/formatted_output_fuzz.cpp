@@ -3,7 +3,6 @@
 // give the same text, operation by operation. Only the address of a pointer, whose form each
 // library chooses, is left out; the base field that starts empty writes decimal, as standard
 // C++ does with an empty one.
-#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "block_device.h"
 #include "platform/ostream.h"
 #include "platform/textbuf.h"
 #include "textbuf_control.h"
@@ -183,46 +183,28 @@ void write_both(input_bytes& in, ostream& platform_out, std::ostringstream& stan
     }
 }
 
-std::string read_from(int fd, long long offset) {
-    std::string text;
-    char chunk[4096];
-    long count = 0;
-    while ((count = ::pread(fd, chunk, sizeof chunk, offset)) > 0) {
-        text.append(chunk, static_cast<std::size_t>(count));
-        offset += count;
-    }
-    return text;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::tmpfile();
-    if (file == nullptr) {
-        std::perror("tmpfile");
-        std::abort();
-    }
-    const int fd = fileno(file);
     textbuf::cell storage[512];
-    detail::descriptor_device device(fd);
+    testing::block_device device;  // keeps what the stream writes
     textbuf buffer(device, storage, sizeof storage);
     detail::textbuf_control(buffer).set_crlf_line_ends(false);
     ostream platform_out(buffer);
     input_bytes in(data, size);
-    long long written = 0;
+    std::size_t written = 0;
     for (int operation = 0; operation < 64 && !in.empty(); ++operation) {
         std::ostringstream standard_out;
         set_format(in, platform_out, standard_out);
         write_both(in, platform_out, standard_out);
         platform_out.flush();
-        const std::string platform_text = read_from(fd, written);
-        written += static_cast<long long>(platform_text.size());
+        const std::string platform_text = device.output().substr(written);
+        written = device.output().size();
         if (platform_text != standard_out.str() || !platform_out.good()) {
             std::fprintf(stderr, "operation %d: the platform wrote \"%s\", standard C++ \"%s\"\n",
                          operation, platform_text.c_str(), standard_out.str().c_str());
             std::abort();
         }
     }
-    std::fclose(file);
     return 0;
 }

@@ -4,8 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <string>
 
 #include "platform/fstream.h"
@@ -16,15 +19,24 @@ using namespace platform::fuzzing;
 
 namespace {
 
-// One scratch file for the whole fuzzing run, removed at its end.
+// One scratch file for the whole fuzzing run, in the system's temporary folder under a name no
+// other run takes, removed at its end.
 struct scratch_file {
-    std::string path = "/tmp/fstream_readback_fuzz.XXXXXX";
+    std::string path;
     scratch_file() {
-        const int fd = ::mkstemp(path.data());
-        if (fd < 0) {
-            std::abort();
+        std::random_device random;
+        for (int fd = -1; fd < 0;) {
+            path = (std::filesystem::temp_directory_path() /
+                    ("fstream_readback_fuzz." + std::to_string(random())))
+                       .string();
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+            if (fd < 0 && errno != EEXIST) {
+                std::abort();
+            }
+            if (fd >= 0) {
+                ::close(fd);
+            }
         }
-        ::close(fd);
     }
     scratch_file(const scratch_file&) = delete;
     scratch_file& operator=(const scratch_file&) = delete;

@@ -2,68 +2,58 @@
 //
 // The first byte of a fuzz input is a seed that chooses where the rest is cut: into pieces of
 // 1 to 16 bytes, at most max_pieces of them, the last one taking whatever is left. Each piece
-// arrives as one read, through a socket that keeps the pieces apart, so that a reader meets the
-// input split as a pipe or a terminal might split it.
+// arrives as one read of a device that hands out blocks of those sizes (block_device.h), so
+// that a reader meets the input split as a pipe or a terminal might split it, on every system.
 #pragma once
 
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "device.h"
+#include "block_device.h"
 #include "platform/istream.h"
 #include "platform/textbuf.h"
 
 namespace platform::fuzzing {
 
-// Bytes beyond this are left out, so that all pieces fit into the socket at once.
+// Bytes beyond this are left out, as the fuzzer's inputs are small.
 constexpr std::size_t max_input = 4096;
 constexpr int max_pieces = 128;
 
 // A stream over some bytes, cut into pieces by a seed (0: one piece).
 class split_input {
 public:
-    split_input(std::string_view bytes, std::uint8_t seed) : fd_(deliver(bytes, seed)) {}
+    split_input(std::string_view bytes, std::uint8_t seed)
+        : device_(bytes, piece_sizes(bytes.size(), seed)) {}
     split_input(const split_input&) = delete;
     split_input& operator=(const split_input&) = delete;
-    ~split_input() { ::close(fd_); }
 
     textbuf& buffer() { return buffer_; }
     istream& stream() { return stream_; }
 
 private:
-    // Sends the pieces into a socket and returns its reading end.
-    static int deliver(std::string_view bytes, std::uint8_t seed) {
-        int ends[2];
-        if (::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0) {
-            std::abort();
-        }
+    // The sizes of the pieces: at most max_pieces, the last one taking whatever is left.
+    static std::vector<std::size_t> piece_sizes(std::size_t length, std::uint8_t seed) {
+        std::vector<std::size_t> sizes;
         std::uint32_t state = seed;
-        for (int pieces = 0; !bytes.empty(); ++pieces) {
-            std::size_t piece = bytes.size();
-            // Every piece waits in the socket, with some overhead, until it is read: so there
-            // are at most max_pieces, and the last one takes whatever is left.
+        for (int pieces = 0; length > 0; ++pieces) {
+            std::size_t piece = length;
             if (seed != 0 && pieces + 1 < max_pieces) {
                 state = state * 1103515245u + 12345u;
                 piece = std::min<std::size_t>(piece, 1 + (state >> 16) % 16);
             }
-            if (::write(ends[1], bytes.data(), piece) != static_cast<ssize_t>(piece)) {
-                std::abort();
-            }
-            bytes.remove_prefix(piece);
+            sizes.push_back(piece);
+            length -= piece;
         }
-        ::close(ends[1]);
-        return ends[0];
+        sizes.push_back(0);  // then the end of the input, as a closed pipe gives it
+        return sizes;
     }
 
-    int fd_;
+    testing::block_device device_;
     std::vector<textbuf::cell> storage_ = std::vector<textbuf::cell>(max_input);
-    detail::descriptor_device device_{fd_};
     textbuf buffer_{device_, storage_.data(), storage_.size()};
     istream stream_{buffer_};
 };

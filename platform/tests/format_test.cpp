@@ -1,6 +1,7 @@
 // The output format: flags, width, fill and precision, set as members, as manipulators and
 // through iomanip.h, and the one-operation life of the width.
 #include <climits>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -128,9 +129,12 @@ TEST(Format, EveryFlagAndManipulator) {
         {"uppercase leaves fixed as it is",
          [](ostream& o) { o << uppercase << fixed << 1.5 << ' ' << scientific << 1.5; },
          "1.500000 1.500000E+00"},
+        // 0.1 to 21 digits is the long double's own: the x87's 64-bit mantissa (glibc, mingw-w64)
+        // holds it as 0.100000000000000000001, a quad's 113 bits (WebAssembly) as 0.1.
         {"a long double in its own range",
          [](ostream& o) { o << 1e4000L << ' ' << setprecision(21) << 0.1L; },
-         "1e+4000 0.100000000000000000001"},
+         std::numeric_limits<long double>::digits == 64 ? "1e+4000 0.100000000000000000001"
+                                                        : "1e+4000 0.1"},
         // The flags as members and through iomanip.h.
         {"setiosflags", [](ostream& o) { o << setiosflags(ios::hex | ios::showbase) << 16; },
          "0x10"},

@@ -171,6 +171,9 @@ TEST_F(FileStream, RefusesWhatIsNotAnOrdinaryFile) {
         {"the null device", null_device, reason::not_regular_file, "Not a regular file"},
     };
     for (const refusal& c : cases) {
+        if (c.name.empty()) {
+            continue;  // no null device on this system
+        }
         SCOPED_TRACE(c.what);
         fstream file;
         file.open(c.name.c_str(), ios::in | ios::out);
@@ -217,6 +220,9 @@ TEST_F(FileStream, RefusesEveryLink) {
 // every user, an administrator too; one with a second name would change under that name too.
 // The file is left as it was.
 TEST_F(FileStream, RefusesToWriteAFileThatMayNotBeWritten) {
+    if (!has_permission_bits) {
+        GTEST_SKIP() << "no permission bits on this system";
+    }
     struct refusal {
         const char* what;
         void (*make)(const std::string& path, const std::string& other);
@@ -255,6 +261,9 @@ TEST_F(FileStream, RefusesToWriteAFileThatMayNotBeWritten) {
 }
 
 TEST_F(FileStream, RefusesStandardOutputsOwnFile) {
+    if (!has_descriptor_copies) {
+        GTEST_SKIP() << "standard output cannot be pointed at a file on this system";
+    }
     make_file("old");
     std::fflush(stdout);
     const int saved = dup_fd(1);
@@ -277,6 +286,9 @@ TEST_F(FileStream, RefusesStandardOutputsOwnFile) {
 // the system's line end). Where reports go out in another code page than UTF-8, only the
 // subject of ASCII letters comes back byte for byte.
 TEST(SystemError, ALongSubjectIsShortenedNeverTheReason) {
+    if (!has_descriptor_copies) {
+        GTEST_SKIP() << "standard error cannot be pointed at a file on this system";
+    }
     const std::string line_end = crlf_line_ends ? "\r\n" : "\n";
     const std::string tail = std::string(": ") + describe(reason::directory) + line_end;
     std::string letters;

@@ -138,6 +138,9 @@ TEST(Output, EachWriteOfTheDeviceIsABlock) {
 }
 
 TEST(TextMode, AByte0x1AEndsTheInputForGood) {
+    if (!testing::has_descriptor_copies) {
+        GTEST_SKIP() << "no pipes on this system";
+    }
     int ends[2];
     ASSERT_EQ(testing::make_pipe(ends), 0);
     textbuf::cell storage[64];

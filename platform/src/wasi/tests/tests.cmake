@@ -1,8 +1,15 @@
-# The WASI half's tests, registered by the web build, which makes the WASI build and a POSIX
-# build of the programs beside it (web/wasi_build.cmake): every program under node's WASI
-# writes the POSIX build's transcripts.
+# The WASI half's tests, registered by the web build, which makes the WASI build, a POSIX build
+# of the programs beside it and a WASI build of the tables (web/wasi_build.cmake): every
+# program under node's WASI writes the POSIX build's transcripts, and every table passes.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME platform.wasi_transcripts
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/test_transcripts.py
                  ${NATIVE_BUILD} ${WASI_BUILD} ${NODE_EXECUTABLE} -v)
 set_tests_properties(platform.wasi_transcripts PROPERTIES LABELS "platform;wasi" TIMEOUT 300)
+
+# The shared rules' tables and the fuzz targets' seed inputs, built for WASI (WASI_TABLES), each
+# case under node's WASI.
+add_test(NAME platform.wasi_tables
+         COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${WASI_TABLES} -R "^platform\\.([A-Z]|fuzz\\.)"
+                 --fixture-exclude-any ".*" --output-on-failure --no-tests=error -j 2)
+set_tests_properties(platform.wasi_tables PROPERTIES LABELS "platform;wasi" TIMEOUT 600)

@@ -1,0 +1,72 @@
+// What the tests need of a WASI host: its descriptor calls under one set of names, a file that
+// no name leads to, and the facts of its text files. WASI has no pipes and no dup: the tests
+// that need them say so and skip.
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <string>
+
+namespace platform::testing {
+
+inline constexpr bool crlf_line_ends = false;
+inline constexpr bool messages_in_utf8 = true;
+inline constexpr const char* null_device = "";  // none: a host's devices are its own
+inline constexpr int access_denied = EACCES;
+// What the tests may use here: no copies of a descriptor and no pipes (WASI has no dup, dup2 or
+// pipe), and no permission bits.
+inline constexpr bool has_descriptor_copies = false;
+inline constexpr bool has_permission_bits = false;
+
+inline long read_fd(int fd, void* buffer, std::size_t length) {
+    return static_cast<long>(::read(fd, buffer, length));
+}
+inline long write_fd(int fd, const void* bytes, std::size_t length) {
+    return static_cast<long>(::write(fd, bytes, length));
+}
+inline long long seek_fd(int fd, long long offset, int whence) {
+    return ::lseek(fd, static_cast<off_t>(offset), whence);
+}
+inline long read_at_fd(int fd, void* buffer, std::size_t length, long long offset) {
+    return static_cast<long>(::pread(fd, buffer, length, static_cast<off_t>(offset)));
+}
+inline int close_fd(int fd) {
+    return ::close(fd);
+}
+inline int dup_fd(int) {
+    errno = ENOTSUP;
+    return -1;
+}
+inline int dup2_fd(int, int) {
+    errno = ENOTSUP;
+    return -1;
+}
+inline int make_pipe(int[2]) {
+    errno = ENOTSUP;
+    return -1;
+}
+
+// A new empty file that no name leads to, open for reading and writing, or -1: made under a
+// fresh name in the host's temporary folder and unlinked at once, as the host lets an open file
+// outlive its name.
+inline int nameless_file() {
+    static std::atomic<unsigned> made{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = "/tmp/scratch-" + std::to_string(made++);
+        const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0) {
+            ::unlink(name.c_str());
+            return fd;
+        }
+        if (errno != EEXIST) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+}  // namespace platform::testing
