@@ -60,7 +60,6 @@ file_stream_base::file_stream_base(file_stream_base&& other) noexcept {
 
 file_stream_base::~file_stream_base() {
     release();
-    detach();  // the buffer is a member, gone before the ios, a virtual base, is
 }
 
 void file_stream_base::move_assign(file_stream_base& other) noexcept {

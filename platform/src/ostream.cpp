@@ -21,7 +21,7 @@ ostream& ostream::operator<<(const char* text) {
 
 ostream& ostream::put_checked(char c) {
     detail::put_into(*this, *buffer_, c);
-    buffer_->operation_done();
+    detail::operation_done(*this, *buffer_);
     return *this;
 }
 
@@ -69,7 +69,7 @@ ostream& write_field(ostream& stream, const decoded_format& format, const field&
         if (!buffer.write(value.text, value.length)) {
             stream.setstate(ios::badbit);
         }
-        buffer.operation_done();
+        operation_done(stream, buffer);
         return stream;
     }
     // The text is written in two pieces around the padding: before it nothing, the whole
@@ -99,7 +99,7 @@ ostream& write_field(ostream& stream, const decoded_format& format, const field&
     if (!delivered) {
         stream.setstate(ios::badbit);
     }
-    buffer.operation_done();
+    operation_done(stream, buffer);
     return stream;
 }
 

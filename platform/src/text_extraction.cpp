@@ -166,8 +166,8 @@ istream& getline(istream& stream, std::string& line, char delimiter) {
     if (!stream.may_read(istream::read_kind::character)) {
         return stream;
     }
-    line.clear();
     detail::textbuf_control buffer(*stream.rdbuf());
+    line.clear();
     bool taken = false;
     run r{};
     while (next_run(buffer, r)) {

@@ -41,32 +41,27 @@ textbuf::cell* drop_carriage_returns(textbuf::cell* begin, textbuf::cell* end) {
 
 int textbuf::underflow() {
     // A block may hold nothing but carriage returns, so it may take several.
-    while (next_ == text_end_) {
+    while (input_.next == input_.end) {
         if (input_ended_) {
             return end_of_input;
         }
         fill();
     }
-    return as_int(*next_);
+    return as_int(*input_.next);
 }
 
 int textbuf::take_slow() {
     const int c = underflow();
     if (c != end_of_input) {
-        ++next_;
+        ++input_.next;
     }
     return c;
 }
 
 void textbuf::fill() {
-    fill_block();
-    update_take_end();
-}
-
-void textbuf::fill_block() {
     start_reading();
     flush_tie();  // every prompt is out before the program waits for input
-    cell* const last_block_end = text_end_;
+    cell* const last_block_end = input_.end;
     const long last_raw_length = raw_length_;
     const bool last_dropped_any = dropped_any_;
     reset_reading();  // the input has not ended, or fill would not be called
@@ -79,7 +74,7 @@ void textbuf::fill_block() {
         if (count < 0) {
             note_read_error(static_cast<int>(-count));
         }
-        next_ = text_end_ = last_block_end != nullptr ? last_block_end : base_;
+        input_.next = input_.end = last_block_end != nullptr ? last_block_end : base_;
         raw_length_ = last_raw_length;
         dropped_any_ = last_dropped_any;
         input_ended_ = true;
@@ -88,7 +83,7 @@ void textbuf::fill_block() {
     raw_length_ = count;
     cell* end = base_ + count;
     if (binary_) {
-        text_end_ = end;
+        input_.end = end;
         return;
     }
     auto* end_mark =
@@ -97,17 +92,16 @@ void textbuf::fill_block() {
         end = end_mark;
         input_ended_ = true;
     }
-    text_end_ = drop_carriage_returns(base_, end);
-    dropped_any_ = text_end_ != end;
+    input_.end = drop_carriage_returns(base_, end);
+    dropped_any_ = input_.end != end;
 }
 
 // Nothing read ahead, and the input not ended: the state of a buffer that has read nothing.
 void textbuf::reset_reading() {
-    next_ = text_end_ = base_;
+    input_.next = input_.end = base_;
     raw_length_ = 0;
     dropped_any_ = false;
     input_ended_ = false;
-    update_take_end();
 }
 
 void textbuf::start_reading() {
@@ -123,7 +117,7 @@ void textbuf::start_reading() {
 // to count them, which only happens when a stream turns from reading to writing; the device is
 // then at the block's end again. -1 when they could not be read again.
 long textbuf::raw_bytes_taken() {
-    const auto taken = static_cast<long>(next_ - base_);
+    const auto taken = static_cast<long>(input_.next - base_);
     if (!dropped_any_) {
         return taken;
     }
@@ -188,7 +182,7 @@ bool textbuf::start_writing() {
     if (!mode_known_) {
         mode_known_ = true;
         terminal_ = device_->is_terminal();
-        write_through_ = terminal_ || unit_buffered_;
+        write_through_ = terminal_;
     }
     int error = 0;
     if (direction_ == direction::reading) {
@@ -198,26 +192,23 @@ bool textbuf::start_writing() {
         }
     }
     direction_ = direction::writing;
-    put_next_ = base_;
+    output_.next = base_;
     put_end_ = base_ + capacity_;
-    update_put_open_end();
+    update_output_end();
     // Nothing is written where reading stopped once that place is gone: what follows is
     // dropped (sync), and the failure is reported.
     return error == 0 || record_write(error);
 }
 
 void textbuf::stop_writing() {
-    put_next_ = put_end_ = nullptr;
+    output_.next = put_end_ = nullptr;
     direction_ = direction::idle;
-    update_put_open_end();
+    update_output_end();
 }
 
-bool textbuf::write(const char* text, std::size_t length) {
-    if (length > 0 && length <= static_cast<std::size_t>(put_end_ - put_next_)) {
-        std::memcpy(put_next_, text, length);
-        put_next_ += length;
-        return true;
-    }
+// A text that does not fit in the room left, or no text: a character at a time, each going
+// out with the buffer when it is full.
+bool textbuf::write_slow(const char* text, std::size_t length) {
     bool delivered = true;
     for (std::size_t i = 0; i < length; ++i) {
         delivered = put(text[i]) && delivered;
@@ -229,8 +220,8 @@ bool textbuf::put_slow(char c) {
     if (device_ == nullptr || read_only_) {
         return false;  // no file to deliver it to
     }
-    if (put_next_ < put_end_) {  // room, where put_plain's window is closed
-        *put_next_++ = static_cast<cell>(c);
+    if (output_.next < put_end_) {  // room, where put_plain's window is closed
+        *output_.next++ = static_cast<cell>(c);
         return true;
     }
     if (direction_ != direction::writing) {
@@ -240,7 +231,7 @@ bool textbuf::put_slow(char c) {
     } else if (!sync()) {  // the buffer is full
         return false;
     }
-    *put_next_++ = static_cast<cell>(c);
+    *output_.next++ = static_cast<cell>(c);
     return true;
 }
 
@@ -248,12 +239,12 @@ bool textbuf::sync() {
     if (direction_ != direction::writing) {
         return write_error_ == 0;
     }
-    const auto pending = static_cast<std::size_t>(put_next_ - base_);
+    const auto pending = static_cast<std::size_t>(output_.next - base_);
     if (pending > 0) {
         flush_tie();  // what the tied stream holds was written first
     }
-    put_next_ = base_;
-    update_put_open_end();
+    output_.next = base_;
+    update_output_end();
     // After a failed write the rest of the output is dropped: the failure is reported once, at
     // the end of the run, and what did arrive stays a clean prefix of the text.
     if (write_error_ != 0) {
@@ -339,9 +330,9 @@ long long textbuf_control::tell() {
     textbuf& b = buffer_;
     std::size_t pending = 0;
     if (b.direction_ == textbuf::direction::writing) {
-        pending = static_cast<std::size_t>(b.put_next_ - b.base_);
+        pending = static_cast<std::size_t>(b.output_.next - b.base_);
         if (b.writes_crlf()) {
-            for (const cell* c = b.base_; c < b.put_next_; ++c) {
+            for (const cell* c = b.base_; c < b.output_.next; ++c) {
                 pending += *c == '\n' ? 1 : 0;
             }
         }
@@ -364,11 +355,11 @@ void textbuf_control::attach(device* file) noexcept {
     b.direction_ = textbuf::direction::idle;
     b.mode_known_ = false;
     b.terminal_ = false;
-    b.write_through_ = b.unit_buffered_;
+    b.write_through_ = false;
     b.read_error_ = b.write_error_ = 0;
     b.reset_reading();
-    b.put_next_ = b.put_end_ = nullptr;
-    b.update_put_open_end();
+    b.output_.next = b.put_end_ = nullptr;
+    b.update_output_end();
 }
 
 }  // namespace detail

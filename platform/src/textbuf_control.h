@@ -50,29 +50,30 @@ public:
 
     // Takes the character that peek has just returned, and returns the one after it.
     int next() {
-        ++buffer_.next_;
+        ++buffer_.input_.next;
         return buffer_.peek();
     }
 
     // For a reader that scans a run of characters at once: those read but not yet taken are
     // [unread(), unread_end()); take_up_to(p) takes those before p.
-    const cell* unread() const noexcept { return buffer_.next_; }
-    const cell* unread_end() const noexcept { return buffer_.text_end_; }
-    void take_up_to(const cell* position) noexcept { buffer_.next_ += position - buffer_.next_; }
+    const cell* unread() const noexcept { return buffer_.input_.next; }
+    const cell* unread_end() const noexcept { return buffer_.input_.end; }
+    void take_up_to(const cell* position) noexcept {
+        buffer_.input_.next += position - buffer_.input_.next;
+    }
 
     // Steps back over the character taken last, storing c in its place; false when it is no
     // longer in the buffer (it came with an earlier block, or nothing was taken).
     bool put_back(char c) noexcept {
-        if (buffer_.next_ == buffer_.base_ || buffer_.next_ == nullptr) {
+        if (buffer_.input_.next == buffer_.base_ || buffer_.input_.next == nullptr) {
             return false;
         }
-        *--buffer_.next_ = static_cast<cell>(c);
-        buffer_.update_take_end();
+        *--buffer_.input_.next = static_cast<cell>(c);
         return true;
     }
     // The character taken last, when it is still in the buffer, or end_of_input.
     int last_taken() const noexcept {
-        const cell* const next = buffer_.next_;
+        const cell* const next = buffer_.input_.next;
         return next == buffer_.base_ || next == nullptr ? textbuf::end_of_input : next[-1];
     }
 
@@ -106,20 +107,17 @@ public:
     void set_storage(cell* storage, std::size_t capacity) noexcept {
         buffer_.base_ = storage;
         buffer_.capacity_ = capacity;
-        buffer_.update_windows();
+        buffer_.reset_reading();
     }
 
     // Exchanges everything the two buffers hold, their devices, storage, positions and
     // failures: for a file stream that moves. Neither may be tied or tied to.
     void swap(textbuf& other) noexcept {
+        // The streams on each buffer stay on it: they hold the address of its windows, whose
+        // positions move with the rest.
         const textbuf held = buffer_;
         buffer_ = other;
         other = held;
-        // The streams on each buffer stay on it: they hold its address.
-        other.streams_ = buffer_.streams_;
-        buffer_.streams_ = held.streams_;
-        buffer_.update_windows();
-        other.update_windows();
     }
 
     // The buffer whose output is written out before this one reads or writes out its own, and
@@ -155,8 +153,10 @@ public:
         std::size_t base, next, text_end, put_next;
     };
     static constexpr window_offsets offsets() noexcept {
-        return {offsetof(textbuf, base_), offsetof(textbuf, next_), offsetof(textbuf, text_end_),
-                offsetof(textbuf, put_next_)};
+        constexpr std::size_t input = offsetof(textbuf, input_);
+        constexpr std::size_t output = offsetof(textbuf, output_);
+        return {offsetof(textbuf, base_), input + offsetof(textbuf::window, next),
+                input + offsetof(textbuf::window, end), output + offsetof(textbuf::window, next)};
     }
 
     // Keeps error as the reason for a failed read, unless one failed before: a read of the same

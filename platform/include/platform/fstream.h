@@ -31,11 +31,13 @@ using streamoff = std::streamoff;  // standard C++'s, 64 bits too, so that the t
 // virtual base of each: one state and one format, whichever part a member is reached through.
 class iostream : public istream, public ostream {
 public:
-    explicit iostream(textbuf& buffer) noexcept : ios(buffer), istream(&buffer), ostream(&buffer) {}
+    explicit iostream(textbuf& buffer) noexcept { init(buffer); }
 
 protected:
-    // For a stream that holds its own buffer and gives it to ios::init (fstream).
-    explicit iostream(textbuf* buffer) noexcept : istream(buffer), ostream(buffer) {}
+    // For a stream that gives ios its buffer itself (fstream). Each default constructor here
+    // has a body, though empty: a defaulted one would make the constructors that delegate to
+    // it zero the whole stream first, ios and its windows with it.
+    iostream() noexcept {}
 };
 
 namespace detail {
@@ -120,8 +122,6 @@ protected:
     // as it was.
     void seek(streamoff offset, ios::seek_dir from);
 
-    textbuf* file() noexcept { return &file_; }
-
 private:
     // A file not opened: the stream failed and bad.
     void refuse_open();
@@ -145,13 +145,13 @@ private:
 
 class ifstream : public detail::file_stream_base, public istream {
 public:
-    ifstream() noexcept : istream(file()) {}
+    ifstream() noexcept {}
     explicit ifstream(detail::file_name name, open_mode mode = in, int prot = openprot)
         : ifstream() {
         open(name, mode, prot);
     }
     ifstream(ifstream&& other) noexcept
-        : file_stream_base(static_cast<ifstream&&>(other)), istream(file()) {
+        : file_stream_base(static_cast<ifstream&&>(other)) {
         take_count(other);
     }
     ifstream& operator=(ifstream&& other) noexcept {
@@ -182,13 +182,13 @@ public:
 
 class ofstream : public detail::file_stream_base, public ostream {
 public:
-    ofstream() noexcept : ostream(file()) {}
+    ofstream() noexcept {}
     explicit ofstream(detail::file_name name, open_mode mode = out, int prot = openprot)
         : ofstream() {
         open(name, mode, prot);
     }
     ofstream(ofstream&& other) noexcept
-        : file_stream_base(static_cast<ofstream&&>(other)), ostream(file()) {}
+        : file_stream_base(static_cast<ofstream&&>(other)) {}
     ofstream& operator=(ofstream&& other) noexcept {
         move_assign(other);
         return *this;
@@ -215,13 +215,13 @@ public:
 // the same.
 class fstream : public detail::file_stream_base, public iostream {
 public:
-    fstream() noexcept : iostream(file()) {}
+    fstream() noexcept {}
     explicit fstream(detail::file_name name, open_mode mode = in | out, int prot = openprot)
         : fstream() {
         open(name, mode, prot);
     }
     fstream(fstream&& other) noexcept
-        : file_stream_base(static_cast<fstream&&>(other)), iostream(file()) {
+        : file_stream_base(static_cast<fstream&&>(other)) {
         take_count(other);
     }
     fstream& operator=(fstream&& other) noexcept {

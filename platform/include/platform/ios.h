@@ -184,7 +184,7 @@ public:
     fmtflags flags(fmtflags f) noexcept {
         const fmtflags before = flags_;
         flags_ = f;
-        buffer_->set_unit_buffered((f & unitbuf) != 0);
+        update_output_window();
         return before;
     }
     fmtflags setf(fmtflags f) noexcept { return flags(flags_ | f); }
@@ -232,38 +232,49 @@ public:
     }
 
 protected:
-    // A stream on buffer, good, with the format every stream starts with: skipws, and unitbuf
-    // when the buffer writes out every operation.
-    explicit ios(textbuf& buffer) noexcept
-        : buffer_(&buffer), flags_(buffer.unit_buffered_ ? skipws | unitbuf : skipws) {
-        attach();
-    }
-    // A stream whose buffer is not made yet, for a stream that holds its own buffer (a file
-    // stream): init gives it, once the buffer is built, and sets the buffer to follow the
-    // stream's state.
+    // A stream without a buffer until init gives it one. istream, ostream and iostream call
+    // init in their constructors' bodies, as standard C++'s streams do: the initialiser of a
+    // virtual base is ignored unless the class is the most derived one, so that a program's
+    // own class derived from a stream would otherwise leave ios without its buffer.
     ios() noexcept = default;
+    explicit ios(textbuf& buffer) noexcept { init(buffer); }
+
+    // Puts the stream on buffer, with the format every stream starts with: skipws, and unitbuf
+    // when the buffer's streams start with it (cerr's).
     void init(textbuf& buffer) noexcept {
         buffer_ = &buffer;
-        attach();
-    }
-    // For a stream that holds its own buffer: the stream leaves it before the buffer ends.
-    void detach() noexcept {
-        count_off();
-        buffer_ = nullptr;
+        buffer_input_ = &buffer.input_;
+        buffer_output_ = &buffer.output_;
+        flags_ = buffer.unit_buffered_ ? skipws | unitbuf : skipws;
+        update_windows();
     }
 
     ios(const ios&) = delete;
     ios& operator=(const ios&) = delete;
-    // The buffer counts one stream fewer. The stream keeps its pointer: a console stream's
-    // buffer is never destroyed, so a destructor that runs after the stream's still writes.
-    ~ios() { count_off(); }
+    // Nothing of the stream is in its buffer, so the buffer is not touched: a stream may end
+    // before or after the buffer it shares with another, and a console stream's buffer still
+    // serves the destructors that run after the stream's.
+    ~ios() = default;
+
+    // For istream and ostream: the window through which each takes or stores a character at
+    // once (textbuf::window). ios keeps it on its buffer's window while the stream may take
+    // one (it is good) or store one (no width to pad to, no unitbuf), and on the closed
+    // window otherwise, so that the per-character paths look at nothing else.
+    void keep_input_window(textbuf::window*& window) noexcept {
+        input_window_ = &window;
+        update_windows();
+    }
+    void keep_output_window(textbuf::window*& window) noexcept {
+        output_window_ = &window;
+        update_windows();
+    }
 
     // Width 0 from now on: what every formatted operation does once it has used the width.
     streamsize take_width() noexcept { return width(0); }
 
     // For a stream that moves (a file stream), its state, exceptions() and format without its
-    // buffer: take those of other, or exchange them with other's. Each buffer then follows its
-    // stream's state, width and unitbuf again.
+    // buffer: take those of other, or exchange them with other's. Each stream's windows then
+    // follow its state, width and unitbuf again.
     void take_state(ios& other) noexcept {
         state_ = other.state_;
         exceptions_ = other.exceptions_;
@@ -272,7 +283,8 @@ protected:
         precision_ = other.precision_;
         fill_ = other.fill_;
         tie_ = exchange<ostream*>(other.tie_, nullptr);
-        buffers_follow_states(other);
+        update_windows();
+        other.update_windows();
     }
     void swap_state(ios& other) noexcept {
         state_ = exchange(other.state_, state_);
@@ -282,7 +294,8 @@ protected:
         precision_ = exchange(other.precision_, precision_);
         fill_ = exchange(other.fill_, fill_);
         tie_ = exchange(other.tie_, tie_);
-        buffers_follow_states(other);
+        update_windows();
+        other.update_windows();
     }
 
     textbuf* buffer_ = nullptr;
@@ -297,39 +310,24 @@ private:
         return before;
     }
 
-    // The buffer's windows for the per-character paths follow the state and the width
-    // (textbuf::take_plain, put_plain): a stream not good reads nothing there, and a width
-    // sends a character the formatted way. A file stream's ios has no buffer for a moment.
     void set_state(iostate state) noexcept {
         state_ = state;
-        if (buffer_ != nullptr) {
-            buffer_->set_readable(state == goodbit);
-        }
+        update_input_window();
     }
     void set_width(streamsize w) noexcept {
         width_ = w;
-        if (buffer_ != nullptr) {
-            buffer_->set_padded(w != 0);
-        }
+        update_output_window();
     }
-    // The buffer counts the streams on it, and its windows follow this stream's state.
-    void attach() noexcept {
-        buffer_->stream_attached();
-        buffer_follows_state();
+    void update_windows() noexcept {
+        update_input_window();
+        update_output_window();
     }
-    void count_off() noexcept {
-        if (buffer_ != nullptr) {
-            buffer_->stream_detached();
-        }
+    void update_input_window() noexcept {
+        *input_window_ = state_ == goodbit ? buffer_input_ : &textbuf::closed_;
     }
-    void buffer_follows_state() noexcept {
-        buffer_->set_unit_buffered((flags_ & unitbuf) != 0);
-        buffer_->set_readable(state_ == goodbit);
-        buffer_->set_padded(width_ != 0);
-    }
-    void buffers_follow_states(ios& other) noexcept {
-        buffer_follows_state();
-        other.buffer_follows_state();
+    void update_output_window() noexcept {
+        *output_window_ =
+            width_ == 0 && (flags_ & unitbuf) == 0 ? buffer_output_ : &textbuf::closed_;
     }
 
     iostate state_ = goodbit;
@@ -339,6 +337,14 @@ private:
     streamsize precision_ = 6;
     char fill_ = ' ';
     ostream* tie_ = nullptr;
+    // The buffer's windows, once the stream has a buffer, and where istream and ostream hold
+    // the window each uses (a spare place of ios's own until they are made), so that keeping
+    // them up to date after every change of state has nothing to test.
+    textbuf::window* buffer_input_ = &textbuf::closed_;
+    textbuf::window* buffer_output_ = &textbuf::closed_;
+    textbuf::window* spare_window_ = nullptr;
+    textbuf::window** input_window_ = &spare_window_;
+    textbuf::window** output_window_ = &spare_window_;
 };
 
 // Standard C++'s name for the same, which newer books use: ios_base::fixed.

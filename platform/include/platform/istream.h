@@ -48,7 +48,10 @@ public:
 
     // A stream on buffer: one of its own, or another stream's rdbuf(). Two streams on one buffer
     // share its text and position, each with its own state and format.
-    explicit istream(textbuf& buffer) noexcept : ios(buffer), input_(&buffer) {}
+    explicit istream(textbuf& buffer) noexcept {
+        keep_input_window(input_);
+        init(buffer);
+    }
 
     // --- Formatted reads ---------------------------------------------------------------------
     //
@@ -135,10 +138,12 @@ public:
     // One character, white space included; at the end of input the stream is at end of input
     // and failed, and c is unchanged.
     istream& get(char& c) {
-        if (input_->take_plain(c)) [[likely]] {
+        textbuf::window& input = *input_;
+        if (input.next < input.end) [[likely]] {
+            c = static_cast<char>(*input.next++);
             count_ = 1;
-            // The window is open only while this stream, the one stream on its buffer, is good:
-            // the truth test of while (file.get(c)) then costs nothing.
+            // The window is open only while this stream is good: the truth test of
+            // while (file.get(c)) then costs nothing.
             detail::assume(good());
             return *this;
         }
@@ -189,8 +194,8 @@ public:
     friend istream& ws(istream& stream);
 
 protected:
-    // For a stream that holds its own buffer and gives it to ios::init (a file stream).
-    explicit istream(textbuf* buffer) noexcept : input_(buffer) {}
+    // For a stream that gives ios its buffer itself (a file stream, iostream).
+    istream() noexcept { keep_input_window(input_); }
 
     // For a stream that moves (a file stream): the count of the last read goes with the
     // stream, as its state does, and the stream moved from has counted none.
@@ -211,10 +216,10 @@ private:
     // from the system or the end of input.
     istream& get_checked(char& c);
 
-    // The buffer, as ios::rdbuf() has it, held here too so that the per-character path reaches
-    // it without the virtual base's offset, which the compiler would load again for every
-    // character.
-    textbuf* const input_;
+    // The window get(c) takes from (ios keeps it): held here, not in the virtual base, so that
+    // the per-character path reaches it without the base's offset, which the compiler would
+    // load again for every character.
+    textbuf::window* input_ = &textbuf::closed_;
     // The characters taken by the last unformatted read, gcount(): the input's own, as in
     // standard C++, at a place the per-character read reaches without the virtual base.
     streamsize count_ = 0;

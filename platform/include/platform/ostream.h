@@ -67,6 +67,16 @@ inline void put_into(ios& stream, textbuf& buffer, char c) {
     }
 }
 
+// The end of every output operation: a stream with unitbuf, and any stream on a terminal,
+// writes its text out.
+inline void operation_done(const ios& stream, textbuf& buffer) {
+    if ((stream.flags() & ios::unitbuf) != 0) {
+        buffer.sync();
+    } else {
+        buffer.operation_done();
+    }
+}
+
 // What << falls back on for a type it cannot write, so that the first error says so.
 struct unprintable {
     template <class T>
@@ -97,7 +107,10 @@ class ostream : public virtual ios {
 public:
     // A stream on buffer: one of its own, or another stream's rdbuf(), to write with a format
     // of its own. Two streams on one buffer share its text, each with its own state and format.
-    explicit ostream(textbuf& buffer) noexcept : ios(buffer), output_(&buffer) {}
+    explicit ostream(textbuf& buffer) noexcept {
+        keep_output_window(output_);
+        init(buffer);
+    }
 
     // A character string, up to its terminating zero byte; a std::string; a std::string_view.
     ostream& operator<<(const char* text);
@@ -109,7 +122,7 @@ public:
 
     // One character, as that one byte; so are signed and unsigned char.
     ostream& operator<<(char c) {
-        if (output_->put_plain(c)) [[likely]] {
+        if (put_plain(c)) [[likely]] {
             return *this;
         }
         return write_char(c);
@@ -208,7 +221,7 @@ public:
 
     // One character, written out at once at a terminal like every output operation.
     ostream& put(char c) {
-        if (output_->put_plain(c)) [[likely]] {
+        if (put_plain(c)) [[likely]] {
             return *this;
         }
         return put_checked(c);
@@ -223,8 +236,8 @@ public:
     ostream& flush();
 
 protected:
-    // For a stream that holds its own buffer and gives it to ios::init (a file stream).
-    explicit ostream(textbuf* buffer) noexcept : output_(buffer) {}
+    // For a stream that gives ios its buffer itself (a file stream, iostream).
+    ostream() noexcept { keep_output_window(output_); }
 
 private:
     // put(c) and << c when the buffer's window takes no character at once: a width to pad to,
@@ -232,10 +245,20 @@ private:
     ostream& put_checked(char c);
     ostream& write_char(char c);
 
-    // The buffer, as ios::rdbuf() has it, held here too so that the per-character paths reach
-    // it without the virtual base's offset, which the compiler would load again for every
-    // character.
-    textbuf* const output_;
+    // The window the per-character paths store into (ios keeps it): held here, not in the
+    // virtual base, so that they reach it without the base's offset, which the compiler would
+    // load again for every character.
+    textbuf::window* output_ = &textbuf::closed_;
+
+    // A character stored at once, or false, leaving it to the full path.
+    bool put_plain(char c) noexcept {
+        textbuf::window& output = *output_;
+        if (output.next < output.end) [[likely]] {
+            *output.next++ = static_cast<textbuf::cell>(c);
+            return true;
+        }
+        return false;
+    }
 
     // The one path of every output operation: the text into the buffer, the stream bad when
     // it cannot be delivered, and a terminal receiving it at once. Inline, since a program
@@ -244,7 +267,7 @@ private:
         if (!buffer_->write(text, length)) {
             setstate(badbit);
         }
-        buffer_->operation_done();
+        detail::operation_done(*this, *buffer_);
         return *this;
     }
 

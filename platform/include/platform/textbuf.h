@@ -44,11 +44,17 @@ public:
     // every position again from memory.
     using cell = char8_t;
 
+    // Characters to take, or room to store them, at once: [next, end).
+    struct window {
+        cell* next;
+        cell* end;
+    };
+
     // The buffer does not own its storage or its device: console buffers live for the whole
     // run, and a file stream owns both. Before this buffer asks the system for input, and
     // before it writes out output of its own, the tied buffer's output is written out: a
     // prompt is seen before the program waits, and an error message comes after the text
-    // before it.
+    // before it. The streams made on a unit_buffered buffer start with unitbuf.
     enum buffering : bool { buffered, unit_buffered };
     constexpr textbuf(detail::device& device, cell* storage, std::size_t capacity,
                       textbuf* tied = nullptr, buffering mode = buffered) noexcept
@@ -56,7 +62,6 @@ public:
           base_(storage),
           capacity_(capacity),
           tied_(tied),
-          write_through_(mode),
           unit_buffered_(mode) {}
     // A buffer with no device: every read ends at once and every character written fails,
     // until the platform gives it one (a file stream's, while a file is open).
@@ -65,16 +70,16 @@ public:
     // --- Reading ---------------------------------------------------------------------------
 
     // The next character without taking it, or end_of_input.
-    int peek() { return next_ < take_end_ ? as_int(*next_) : underflow(); }
+    int peek() { return input_.next < input_.end ? as_int(*input_.next) : underflow(); }
 
     // Takes the next character, or returns end_of_input.
-    int take() { return next_ < take_end_ ? as_int(*next_++) : take_slow(); }
+    int take() { return input_.next < input_.end ? as_int(*input_.next++) : take_slow(); }
 
     // How many characters can be read without asking the system: those the buffer holds, or -1
     // once the input has ended and none is left.
     std::ptrdiff_t in_avail() const noexcept {
-        if (next_ < text_end_) {
-            return text_end_ - next_;
+        if (input_.next < input_.end) {
+            return input_.end - input_.next;
         }
         return input_ended_ ? -1 : 0;
     }
@@ -82,12 +87,25 @@ public:
     // --- Writing ---------------------------------------------------------------------------
 
     // Stores one character; false when it cannot be delivered.
-    bool put(char c) { return put_plain(c) || put_slow(c); }
+    bool put(char c) {
+        if (output_.next < output_.end) [[likely]] {
+            *output_.next++ = static_cast<cell>(c);
+            return true;
+        }
+        return put_slow(c);
+    }
     // Stores a text: one copy when it fits in the room left, as most do.
-    bool write(const char* text, std::size_t length);
+    bool write(const char* text, std::size_t length) {
+        if (length - 1 < static_cast<std::size_t>(put_end_ - output_.next)) [[likely]] {
+            __builtin_memcpy(output_.next, text, length);
+            output_.next += length;
+            return true;
+        }
+        return write_slow(text, length);
+    }
 
-    // Called at the end of every output operation: a terminal, and a unit-buffered stream,
-    // receive the text at once.
+    // Called at the end of every output operation: a terminal receives the text at once. (A
+    // stream with unitbuf writes its text out itself.)
     void operation_done() {
         if (write_through_) {
             sync();
@@ -100,7 +118,7 @@ public:
 
 private:
     // The platform's own code and its tests control the buffer through textbuf_control.h; a
-    // stream reads the buffering its buffer starts with, and sets unit buffering.
+    // stream reads the buffering its buffer starts with, and takes its windows.
     friend class detail::textbuf_facts;
     friend class detail::textbuf_control;
     friend class ios;
@@ -117,63 +135,17 @@ private:
 
     static int as_int(cell c) noexcept { return c; }
 
-    // The per-character paths of the streams: a character taken or stored with nothing else
-    // to do, or false, leaving the work to the full path. Their windows are closed while the
-    // stream is not good (so that no read takes a character), and while a width is set or the
-    // text is written through (so that a character written goes the formatted way).
-    bool take_plain(char& c) noexcept {
-        if (next_ < take_end_) [[likely]] {
-            c = static_cast<char>(*next_++);
-            return true;
-        }
-        return false;
-    }
-    bool put_plain(char c) noexcept {
-        if (put_next_ < put_open_end_) [[likely]] {
-            *put_next_++ = static_cast<cell>(c);
-            return true;
-        }
-        return false;
-    }
+    // The per-character paths of the streams take from and store into a window of the buffer,
+    // [next, end): a character at once, with nothing else to do. The window a stream uses is
+    // its own choice (ios.h): its buffer's while the stream's state and format let a character
+    // through, the closed window otherwise, so that streams sharing the buffer each follow
+    // their own state. The closed window is empty and stays so: nothing is ever stored
+    // through it.
+    static inline window closed_{};
 
-    // What the stream tells its buffer of its state, for those windows: whether it may read,
-    // and whether the next formatted write has a width. The windows follow one stream's state:
-    // while more than one stream reads or writes through the buffer, both stay closed, and
-    // every character goes the full way, which looks at the state of its own stream.
-    void stream_attached() noexcept {
-        ++streams_;
-        update_windows();
-    }
-    void stream_detached() noexcept {
-        --streams_;
-        update_windows();
-    }
-    void update_windows() noexcept {
-        update_take_end();
-        update_put_open_end();
-    }
-    void set_readable(bool readable) noexcept {
-        readable_ = readable;
-        update_take_end();
-    }
-    void set_padded(bool padded) noexcept {
-        padded_ = padded;
-        update_put_open_end();
-    }
-    // Closed, the window ends where it starts; the slow paths only move the start on.
-    bool shared() const noexcept { return streams_ > 1; }
-    void update_take_end() noexcept { take_end_ = readable_ && !shared() ? text_end_ : next_; }
-    void update_put_open_end() noexcept {
-        put_open_end_ = padded_ || write_through_ || shared() ? put_next_ : put_end_;
-    }
-
-    // Unit buffering: the text is written out at the end of every output operation, whether or
-    // not the file is a terminal.
-    void set_unit_buffered(bool unit) noexcept {
-        unit_buffered_ = unit;
-        write_through_ = unit || (mode_known_ && terminal_);
-        update_put_open_end();
-    }
+    // The buffer's own window for output closes while its text is written through: a closed
+    // window ends where it starts, and the slow path moves it on.
+    void update_output_end() noexcept { output_.end = write_through_ ? output_.next : put_end_; }
 
     // Writes out the tied buffer's output, after that of the buffer it is tied to in turn: a
     // prompt is seen before the program waits.
@@ -188,8 +160,8 @@ private:
     int underflow();
     int take_slow();
     bool put_slow(char c);
+    bool write_slow(const char* text, std::size_t length);
     void fill();
-    void fill_block();
     long raw_bytes_taken();
     void start_reading();
     // Gives back what was read ahead; 0, or why the place reading reached could not be found.
@@ -214,41 +186,33 @@ private:
     std::size_t capacity_ = 0;
     textbuf* tied_ = nullptr;
     direction direction_ = direction::idle;
+    // Whether the device is a terminal, known from the first write on: its text is then
+    // written through at the end of every output operation.
     bool write_through_ = false;
     bool mode_known_ = false;
     bool terminal_ = false;
+    // Whether the streams made on this buffer start with unitbuf (cerr's).
     bool unit_buffered_ = false;
     bool binary_ = false;
     bool read_only_ = false;
     line_ends line_ends_ = line_ends::system;
     int read_error_ = 0;
     int write_error_ = 0;
-    // How many streams read or write through this buffer. It stays with the buffer, not with
-    // its content: the streams hold the buffer's address.
-    unsigned streams_ = 0;
-
-    // Reading: the text of the last block read is [base_, text_end_), its carriage returns
-    // dropped and its end cut at a 0x1A; next_ is the next character to take. The block was
-    // raw_length_ bytes long, and had carriage returns when dropped_any_ is set. When
+    // Reading: the text of the last block read is [base_, input_.end), its carriage returns
+    // dropped and its end cut at a 0x1A; input_.next is the next character to take. The block
+    // was raw_length_ bytes long, and had carriage returns when dropped_any_ is set. When
     // input_ended_ is set, the end of the file, a 0x1A or a failed read has been met, and
     // nothing more is read.
-    cell* next_ = nullptr;
-    cell* text_end_ = nullptr;
-    // The end of what take and peek find at once: text_end_, or next_ (as it was) while the
-    // stream may not read.
-    cell* take_end_ = nullptr;
-    bool readable_ = true;
+    window input_{};
     long raw_length_ = 0;
     bool dropped_any_ = false;
     bool input_ended_ = false;
 
-    // Writing: pending output is [base_, put_next_), room up to put_end_. put_plain stores up
-    // to put_open_end_: put_end_, or put_next_ (as it was) while a width is set or the text is
-    // written through.
-    cell* put_next_ = nullptr;
+    // Writing: pending output is [base_, output_.next), room up to put_end_. The window's end
+    // is put_end_, or output_.next (as it was) while the text is written through to a
+    // terminal, so that every character goes the full way.
+    window output_{};
     cell* put_end_ = nullptr;
-    cell* put_open_end_ = nullptr;
-    bool padded_ = false;
 };
 
 }  // namespace platform
