@@ -118,5 +118,25 @@ class Tally(unittest.TestCase):
         self.assertEqual((result.stdout, result.stderr, result.returncode),
                          (b"", text_out(b"no numbers\n"), 1))
 
+class Scores(unittest.TestCase):
+    """Each line parsed by a string stream over it, each report made in one first."""
+
+    def test_lines_of_scores_parsed_and_reported(self):
+        result = run(program("learner_scores"),
+                     b"ada 30000 2767\nbob 7 x 9\n\ncy\nbo\t1 2\r\n")
+        self.assertEqual(result.stdout, text_out(
+            b"ada      32767 (16383.5 each), 29 characters\n"
+            b"bob: not a score after 1\n"
+            b"cy           0, 14 characters\n"
+            b"bo           3 (1.5 each), 25 characters\n"
+            b"best: ada 32767\n"))
+        self.assertEqual((result.stderr, result.returncode), (b"", 0))
+
+    def test_a_total_past_the_greatest_int16_wraps(self):
+        result = run(program("learner_scores"), b"eve 32767 1\n")
+        self.assertEqual(result.stdout, text_out(
+            b"eve     -32768 (-16384.0 each), 30 characters\nbest: eve -32768\n"))
+
+
 if __name__ == "__main__":
     unittest.main()
