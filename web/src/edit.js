@@ -19,7 +19,7 @@ import { forgetSource, keepSource, loadSources } from './edit/stored_sources.js'
 import { Run } from './run.js';
 
 // page: what the run-only page gives (page.js): program, folder, terminal, consoleDemo, endLine,
-// offerToForget, runAgain, forget and endShippedRun.
+// offerToForget, streamView, runAgain, forget and endShippedRun.
 export async function startEditing(page) {
   const { program } = page;
   const manifest = await fetch(`edit/${program}.json`).then((response) => response.json());
@@ -39,6 +39,7 @@ export async function startEditing(page) {
   if (pressed) {
     Object.values(parts.editors)[0].focus();
   }
+  page.streamView.offerStepping(); // the changed program's runs can pause at each call
 
   const session = { page, manifest, sources, editing, parts, compiler, run: null, checking: null };
   const actions = {

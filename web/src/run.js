@@ -11,6 +11,7 @@
 //   run.write(bytes); run.read(capacity); run.takeKey();  // the program's terminal (write
 //                                          //   resolves once the terminal took the bytes in)
 //   run.streams(moments, latest);          // the streams at its calls (stream_table.js)
+//   await run.step(call);                  // step by step: 'next' or 'continue' (stream_view.js)
 //   run.keep(changes);                     // what a close changed, stored while it runs
 //   await run.end(status, changes);        // its files stored, the lock released, the end said
 //
@@ -89,6 +90,10 @@ export class Run {
     if (!this.quiet) {
       this.page.streamView.receive(moments, latest);
     }
+  }
+
+  step(call) {
+    return this.page.streamView.pause(call);
   }
 
   // Takes the program's folder and fills the run's copy with fill(entries); resolves to the

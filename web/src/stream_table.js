@@ -163,7 +163,8 @@ export class StreamTable {
         entry.fileSize !== file?.contents.length
       ) {
         const windows = { base, next, textEnd, putNext };
-        entry.state = this.stateOf(entry.name, new Uint8Array(memory), windows, going, written, file);
+        const bytes = new Uint8Array(memory);
+        entry.state = this.stateOf(entry.name, bytes, windows, going, written, file);
         Object.assign(entry, windows, {
           count: written.count,
           delivered,

@@ -61,6 +61,10 @@ export class StreamView {
     this.drawing = false;
     // Whether the next run's calls are watched at all: the benchmark's baseline turns it off.
     this.watching = true;
+    // Step by step, where the page offers it (offerStepping): whether the next run pauses at
+    // each call to the system, and the pause it is in.
+    this.stepping = false;
+    this.going = null; // resolve of the pause, with 'next' or 'continue'
 
     this.toggle = element('button', {
       type: 'button',
@@ -79,7 +83,26 @@ export class StreamView {
     });
     this.momentText = element('output', { id: 'stream-moment-text', htmlFor: 'stream-moment' });
     this.followButton = element('button', { type: 'button', textContent: 'Latest' });
+    this.stepChoice = element('input', { type: 'checkbox', id: 'stream-step' });
+    this.nextButton = element('button', { type: 'button', id: 'stream-next', textContent: 'Next' });
+    this.continueButton = element('button', {
+      type: 'button',
+      id: 'stream-continue',
+      textContent: 'Continue',
+    });
+    this.stepText = element('span', { id: 'stream-step-text', role: 'status' });
+    this.stepControls = element('p', { className: 'stream-step', hidden: true }, [
+      this.stepChoice,
+      element('label', {
+        htmlFor: 'stream-step',
+        textContent: 'Pause at each call to the system (from the next Run)',
+      }),
+      this.nextButton,
+      this.continueButton,
+      this.stepText,
+    ]);
     this.body = element('div', { id: 'stream-view-body' }, [
+      this.stepControls,
       element('p', { className: 'stream-scrub' }, [
         element('label', { htmlFor: 'stream-moment', textContent: 'Moment' }),
         this.scrub,
@@ -114,6 +137,10 @@ export class StreamView {
       this.shownMoment = index >= this.moments.length - 1 ? null : index;
       this.draw();
     });
+    this.stepChoice.addEventListener('change', () => (this.stepping = this.stepChoice.checked));
+    this.nextButton.addEventListener('click', () => this.go('next'));
+    this.continueButton.addEventListener('click', () => this.go('continue'));
+    this.showPause(null);
     this.followButton.addEventListener('click', () => {
       this.shownMoment = null;
       this.draw();
@@ -128,8 +155,35 @@ export class StreamView {
     this.draw();
   }
 
+  // The edit page's runs can pause at each call to the system.
+  offerStepping() {
+    this.stepControls.hidden = false;
+  }
+
+  // The run pauses before call: resolves with 'next' or 'continue', as the reader chooses.
+  pause(call) {
+    this.showPause(call);
+    return new Promise((resolve) => (this.going = resolve));
+  }
+
+  go(answer) {
+    const resolve = this.going;
+    this.going = null;
+    this.showPause(null);
+    resolve?.(answer);
+  }
+
+  showPause(call) {
+    this.nextButton.disabled = call === null;
+    this.continueButton.disabled = call === null;
+    this.stepText.textContent =
+      call === null ? '' : `Paused before ${CALLS[call] ?? call}: the streams as they are now`;
+  }
+
   // A new run: nothing seen yet.
   reset() {
+    this.going = null;
+    this.showPause(null);
     this.latest = new Map();
     this.moments = [];
     this.before = new Map();
@@ -210,10 +264,11 @@ export class StreamView {
     this.scrub.disabled = count < 2;
     this.followButton.disabled = this.shownMoment === null;
     const moment = this.moments[index];
+    const latest = this.shownMoment === null ? ' (the latest)' : '';
     this.momentText.textContent =
       count === 0
         ? 'nothing yet: the program has not called the system'
-        : `${index + 1} of ${count}, at ${CALLS[moment.call] ?? moment.call}${this.shownMoment === null ? ' (the latest)' : ''}`;
+        : `${index + 1} of ${count}, at ${CALLS[moment.call] ?? moment.call}${latest}`;
     const streams = this.shownMoment === null ? this.latest : this.streamsAt(index);
     this.rows.replaceChildren(
       ...[...streams.values()].map((state) => this.row(state, this.shownMoment === null)),

@@ -247,3 +247,48 @@ test("the edit page: a learner program's file, held to write while the program w
   assert.equal(await untilExit(page), 0);
   assert.deepEqual(page.errors, []);
 });
+
+test('the edit page, step by step: the program pauses at each call to the system until Next', async () => {
+  const page = await open('fileecho');
+  await page.evaluate(() => window.consoleDemo.edit());
+  await page.evaluate((text) => window.consoleDemo.setSource('main.cpp', text), learnerProgram);
+  await page.click('#stream-step');
+  const { ok } = await page.evaluate(() => window.consoleDemo.run());
+  assert.equal(ok, true);
+  const stepText = () => page.$eval('#stream-step-text', (text) => text.textContent);
+  const untilPaused = (before) =>
+    until(page, async (p) => {
+      const text = await stepText();
+      return text.startsWith(`Paused before ${before}`) ? text : undefined;
+    }, `a pause before ${before}`, 60000);
+  // The prompt is the first call: nothing is on the screen yet.
+  await untilPaused('a write');
+  const [, cout] = await streamView(page);
+  assert.equal(cout.pending, 'word? ');
+  assert.equal((await untilScreen(page, '', 200)).text, '');
+  // Next, from the keyboard: the prompt goes out, and the program pauses before its read.
+  await page.focus('#stream-next');
+  await page.keyboard.press('Enter');
+  await untilPaused('a read');
+  await untilScreen(page, 'word? ');
+  const paused = await streamView(page);
+  assert.deepEqual(paused.find((s) => s.name === 'notes.txt'), {
+    name: 'notes.txt',
+    unread: '',
+    pending: 'abc',
+    position: 3,
+  });
+  await screenshot(page, 'step');
+  await page.keyboard.press('Enter'); // Next: the read waits for a line
+  await page.evaluate(() => window.consoleDemo.terminal.focus());
+  await page.keyboard.type('xyz\n');
+  await untilPaused('a write'); // notes.txt's close writes out what it holds
+  assert.equal((await streamView(page)).find((s) => s.name === 'notes.txt').pending, 'abcxyz');
+  await page.click('#stream-continue');
+  await untilScreen(page, 'word? xyz\nagain? ');
+  await page.evaluate(() => window.consoleDemo.terminal.focus());
+  await page.keyboard.type('q\n');
+  assert.equal(await untilExit(page), 0);
+  assert.equal(await stepText(), '');
+  assert.deepEqual(page.errors, []);
+});

@@ -35,6 +35,8 @@ export async function runOnTerminal(run, wasm, program) {
       run.takeKey().then(() => worker.postMessage({ type: 'key' }));
     } else if (data.type === 'streams') {
       run.streams(data.moments, data.latest);
+    } else if (data.type === 'step') {
+      run.step(data.call).then((answer) => worker.postMessage({ type: answer }));
     } else if (data.type === 'files') {
       run.keep(data.changes);
     } else if (data.type === 'exit') {
@@ -43,8 +45,8 @@ export async function runOnTerminal(run, wasm, program) {
     }
   };
   const limit = await run.folder.room();
-  const watch = run.page.streamView.watching;
-  worker.postMessage({ wasm, name: program, entries: stored, limit, terminal: true, watch });
+  const { watching: watch, stepping: step } = run.page.streamView;
+  worker.postMessage({ wasm, name: program, entries: stored, limit, terminal: true, watch, step });
 }
 
 // How long a program may run for Check, and how much it may write: a guide's sessions take

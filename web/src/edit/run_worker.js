@@ -7,19 +7,22 @@
 // Its output goes to the page in batches, and a write waits while the page has not drawn the
 // batches before it (output_batch.js), as a write to a terminal that is behind waits.
 //
-// Message in: { wasm, name, entries, limit, terminal, input, watch }: the program's code, its
+// Message in: { wasm, name, entries, limit, terminal, input, watch, step }: the program's code, its
 // name, its folder's entries (name -> { mode, timestamp, contents }, as storage.js keeps them),
 // the bytes its files may hold together (stored_files.js), and either terminal true, or input,
 // the bytes of a piped standard input (standard output and error then go to no terminal); on
-// the terminal, watch false leaves the streams unwatched. Out:
+// the terminal, watch false leaves the streams unwatched, and step true pauses the program at
+// each of its calls to the system (stepper). Out:
 // { type: 'write', fd, bytes }, each answered with { type: 'drawn' } once the page has shown or
 // kept it; on the terminal { type: 'read', capacity } and { type: 'key' },
 // answered with { type: 'line', bytes } and { type: 'key' }; { type: 'files', changes }
 // whenever the program closed a file, changes being what changed since ({ put, remove }, as
 // storage.js keeps them); on the terminal, { type: 'streams', moments, latest }, the streams'
-// state at the program's calls to the system (../stream_table.js); { type: 'exit', status,
-// changes } at the end, status being the exit status, or 'trap' for a program that aborted,
-// 'stack' for one whose stack was full, 'memory' for one that aborted with its memory full.
+// state at the program's calls to the system (../stream_table.js), and with step { type:
+// 'step', call } before each, answered with { type: 'next' } or { type: 'continue' };
+// { type: 'exit', status, changes } at the end, status being the exit status, or 'trap' for a
+// program that aborted, 'stack' for one whose stack was full, 'memory' for one that aborted
+// with its memory full.
 import {
   ConsoleStdout,
   Fd,
@@ -128,7 +131,7 @@ function ending(error, instance, wasm) {
   throw error;
 }
 
-async function run({ wasm, name, entries, limit, terminal, input, watch: watching = true }) {
+async function run({ wasm, name, entries, limit, terminal, input, watch: watching = true, step }) {
   const files = new RunFolder(entries, { limit });
   const folder = new PreopenDirectory('.', new Map());
   folder.dir = files.root;
@@ -208,13 +211,15 @@ async function run({ wasm, name, entries, limit, terminal, input, watch: watchin
     },
   };
   // On the terminal, the page shows the streams: their state at each call to the system.
-  const watch = terminal && watching ? streamWatch(host, memory) : null;
+  const watch = terminal && (watching || step) ? streamWatch(host, memory) : null;
   if (watch !== null) {
-    calls = watchedCalls(calls, memory, watch.table, watch);
+    calls = watchedCalls(calls, memory, watch.table, watch, step ? stepper() : undefined);
   }
+  const stepped = step ? ['fd_seek', 'fd_tell', 'fd_close'] : [];
   const imports = {
     wasi_snapshot_preview1: {
       ...calls,
+      ...Object.fromEntries(stepped.map((call) => [call, new WebAssembly.Suspending(calls[call])])),
       fd_write: new WebAssembly.Suspending(calls.fd_write),
       // A program that sleeps or reads the clock while it waits shows what it wrote first.
       poll_oneoff: (...args) => {
@@ -253,6 +258,23 @@ async function run({ wasm, name, entries, limit, terminal, input, watch: watchin
   watch?.call('exit');
   watch?.flush();
   postMessage({ type: 'exit', status, changes: files.changes() });
+}
+
+// Step by step: before each call to the system the program waits for the page's { type: 'next' }
+// or { type: 'continue' }, which lets every later call through; the page is told each call,
+// { type: 'step', call }.
+function stepper() {
+  let stepping = true;
+  return (call) => {
+    if (!stepping) {
+      return null;
+    }
+    output.flush();
+    postMessage({ type: 'step', call });
+    return nextAnswer().then((answer) => {
+      stepping = answer.type === 'next';
+    });
+  };
 }
 
 // The watch of the program's streams, reading the platform's table once the program runs, and

@@ -29,8 +29,11 @@ function gathered(memory, iovs, count) {
 }
 
 // calls: the host's wasi_snapshot_preview1 functions to wrap (any already made suspending are
-// wrapped before that, by the caller); memory(): the program's memory, once it runs.
-export function watchedCalls(calls, memory, table, watch) {
+// wrapped before that, by the caller); memory(): the program's memory, once it runs. pause(call),
+// when given, is asked before each call, once the watch has seen it: a promise to wait for (the
+// call is then made once it settles, so the caller makes every wrapped call suspending), or
+// null to go on at once.
+export function watchedCalls(calls, memory, table, watch, pause = () => null) {
   const { fd_read, fd_write, fd_seek, fd_tell, fd_close } = calls;
   const counted = (fd, nreadAt) => (errno) => {
     if (errno === 0) {
@@ -38,37 +41,39 @@ export function watchedCalls(calls, memory, table, watch) {
     }
     return errno;
   };
+  // Sees the call, then makes it, after the pause when there is one. Where the program may
+  // wait (a read of the terminal, a pause), the view is told at once where it stands.
+  const seen = (name, make, mayWait = false) => {
+    watch.call(name);
+    const paused = pause(name);
+    if (mayWait || paused !== null) {
+      watch.flush();
+    }
+    return paused === null ? make() : paused.then(make);
+  };
   return {
     ...calls,
     fd_read(fd, iovs, count, nreadAt) {
-      watch.call('read');
-      if (fd === 0) {
-        watch.flush(); // the program may wait here: the view shows where it waits
-      }
-      const result = fd_read(fd, iovs, count, nreadAt);
-      return result instanceof Promise
-        ? result.then(counted(fd, nreadAt))
-        : counted(fd, nreadAt)(result);
+      const read = () => {
+        const result = fd_read(fd, iovs, count, nreadAt);
+        return result instanceof Promise
+          ? result.then(counted(fd, nreadAt))
+          : counted(fd, nreadAt)(result);
+      };
+      return seen('read', read, fd === 0);
     },
     fd_write(fd, iovs, count, nwrittenAt) {
       const { start, bytes } = gathered(memory(), iovs, count);
       table.noteWrite(fd, start, bytes);
-      watch.call('write');
-      const result = fd_write(fd, iovs, count, nwrittenAt);
-      table.writeDone();
-      return result;
+      return seen('write', () => {
+        const result = fd_write(fd, iovs, count, nwrittenAt);
+        table.writeDone();
+        return result;
+      });
     },
-    fd_seek(fd, offset, whence, newOffsetAt) {
-      watch.call('seek');
-      return fd_seek(fd, offset, whence, newOffsetAt);
-    },
-    fd_tell(fd, offsetAt) {
-      watch.call('tell');
-      return fd_tell(fd, offsetAt);
-    },
-    fd_close(fd) {
-      watch.call('close');
-      return fd_close(fd);
-    },
+    fd_seek: (fd, offset, whence, newOffsetAt) =>
+      seen('seek', () => fd_seek(fd, offset, whence, newOffsetAt)),
+    fd_tell: (fd, offsetAt) => seen('tell', () => fd_tell(fd, offsetAt)),
+    fd_close: (fd) => seen('close', () => fd_close(fd)),
   };
 }
