@@ -9,12 +9,20 @@
 //   most 1 s, the median of several runs;
 // - the tab (its renderer process, which runs the workers too) at most 600 MiB at its peak,
 //   on the first visit (which fetches and compiles the compiler) and on a second one in the
-//   same browser (which finds the compiler kept).
+//   same browser (which finds the compiler kept);
+// - a learner's program of 280 lines with templates, <vector>, <map> and <algorithm>
+//   (fixtures/gradebook.cpp): from Run to its first output at most 2.5 s, the median of several
+//   runs after a one-line edit each, its compile at most 1.5 times native clang's compile and
+//   link of the same file to WebAssembly (Debian's clang 22 against the same sysroot, when the
+//   build has it), and the tab at most 600 MiB meanwhile.
 // Prints the figures; exits non-zero when one is missed.
 //
 // Run from the web build: cmake --build --preset web --target bench
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 import { launch, serve, site } from '../web/tests/browser.js';
@@ -22,6 +30,8 @@ import { launch, serve, site } from '../web/tests/browser.js';
 const editorGoal = 250 * 1000;
 const wireGoal = 30 * 1000 * 1000;
 const runGoal = 1000;
+const largerRunGoal = 2500;
+const compileRatioGoal = 1.5;
 const memoryGoal = 600 * 1024 * 1024;
 const runs = 7;
 
@@ -88,6 +98,73 @@ function watchMemory(browser) {
     clearInterval(timer);
     return peak;
   };
+}
+
+const here = dirname(fileURLToPath(import.meta.url));
+const gradebook = readFileSync(join(here, 'fixtures/gradebook.cpp'), 'utf8');
+
+// Milliseconds from Run to the first output of the program in main.cpp, and to the end of its
+// compile (when run() resolves, the program has started).
+function runToFirstOutput(page, text) {
+  return page.evaluate(async (source) => {
+    const demo = window.consoleDemo;
+    demo.setSource('main.cpp', source);
+    const start = performance.now();
+    const written = new Promise((resolve) => {
+      const listener = demo.terminal.onWriteParsed(() => {
+        listener.dispose();
+        resolve(performance.now());
+      });
+    });
+    const result = await demo.run();
+    const compiled = performance.now();
+    const first = await written;
+    await demo.stop();
+    return { ok: result.ok, compile: compiled - start, first: first - start };
+  }, text);
+}
+
+// Native clang's compile and link of the same file with the page's flags, in ms (the best of
+// three), or null without the build's WASI sysroot or clang 22.
+function nativeCompile() {
+  const build = dirname(site);
+  const sysroot = join(build, 'wasi-sysroot');
+  const prefix = join(build, 'wasi-platform');
+  if (!existsSync(sysroot) || !existsSync(prefix)) {
+    return null;
+  }
+  const flags = JSON.parse(
+    execFileSync('tar', ['-xOf', platformArchive(), 'platform/flags.json'], { encoding: 'utf8' }),
+  );
+  const folder = mkdtempSync(join(tmpdir(), 'web-edit-'));
+  const args = [
+    '--target=wasm32-wasip1',
+    `--sysroot=${sysroot}`,
+    ...flags.compile.map((flag) => (flag === '-Iplatform/include' ? `-I${prefix}/include` : flag)),
+    join(here, 'fixtures/gradebook.cpp'),
+    join(prefix, 'lib/libconsole_platform.a'),
+    ...flags.link.map((flag) => (flag === '-Lplatform/lib' ? `-L${prefix}/lib` : flag)),
+    '-o',
+    join(folder, 'gradebook.wasm'),
+  ];
+  try {
+    const times = [];
+    for (let i = 0; i < 3; i += 1) {
+      const start = performance.now();
+      execFileSync('clang++-22', args, { stdio: 'ignore' });
+      times.push(performance.now() - start);
+    }
+    return Math.min(...times);
+  } catch {
+    return null;
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// The platform's archive in the site, which holds the page's flags.
+function platformArchive() {
+  return join(site, JSON.parse(readFileSync(join(site, 'edit/scalevec.json'), 'utf8')).platform);
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -187,6 +264,40 @@ try {
     'ms',
     1,
   );
+
+  // The larger program: its first compile fetches the precompiled containers; the runs after
+  // it are measured.
+  const stopWatchingLarger = watchMemory(browser);
+  const larger = [];
+  for (let i = 0; i <= runs; i += 1) {
+    const run = await runToFirstOutput(page, gradebook.replace('return 0;', `return ${i % 2};`));
+    if (!run.ok) {
+      throw new Error('the 280-line program did not compile in the page');
+    }
+    if (i > 0) {
+      larger.push(run);
+    }
+  }
+  report(
+    `280 lines with containers: Run to first output (median of ${runs})`,
+    median(larger.map((run) => run.first)),
+    largerRunGoal,
+    'ms',
+    1,
+  );
+  const pageCompile = median(larger.map((run) => run.compile));
+  const native = nativeCompile();
+  if (native === null) {
+    console.log('280 lines: no native clang 22 or WASI sysroot to compare the compile with');
+  } else {
+    const figures = `the page's ${pageCompile.toFixed(0)} ms, native ${native.toFixed(0)} ms`;
+    console.log(`280 lines, the compile: ${figures}`);
+    const ratio = pageCompile / native;
+    report("280 lines: the page's compile over native clang's", ratio, compileRatioGoal, 'x', 1);
+  }
+  const largerPeak = stopWatchingLarger();
+  const mebibyte = 1024 * 1024;
+  report('the tab at its peak with the 280-line program', largerPeak, memoryGoal, 'MiB', mebibyte);
   await page.close();
 
   const again = await context.newPage();

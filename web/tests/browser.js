@@ -29,10 +29,13 @@ const types = {
   '.wasm': 'application/wasm',
 };
 
-// A static host with no special headers. Resolves to { url, close }.
+// A static host with no special headers. Resolves to { url, close, requested }, requested
+// listing the path of every request it answered.
 export function serve(folder = site) {
+  const requested = [];
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://host').pathname));
+    requested.push(path);
     const file = join(folder, path.endsWith('/') ? join(path, 'index.html') : path);
     if (!file.startsWith(folder) || !existsSync(file) || !statSync(file).isFile()) {
       response.writeHead(404).end();
@@ -46,6 +49,7 @@ export function serve(folder = site) {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
         close: () => new Promise((done) => server.close(done)),
+        requested,
       });
     });
   });

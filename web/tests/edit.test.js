@@ -554,6 +554,59 @@ test('a learner program with file streams and manipulators compiles and runs in 
   await page.close();
 });
 
+// A learner's program with the standard containers and algorithms: a class template over a
+// std::map, std::vector and std::sort.
+const containersProgram = `#include <platform/iostream.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+template <typename Key>
+class tally {
+public:
+    void add(const Key& key) { ++counts_[key]; }
+    std::vector<std::pair<Key, int>> sorted() const {
+        std::vector<std::pair<Key, int>> all(counts_.begin(), counts_.end());
+        std::sort(all.begin(), all.end(),
+                  [](const auto& a, const auto& b) { return a.second > b.second; });
+        return all;
+    }
+
+private:
+    std::map<Key, int> counts_;
+};
+
+int main() {
+    tally<std::string> words;
+    for (const char* word : {"b", "a", "b", "c", "b", "a"}) {
+        words.add(word);
+    }
+    for (const auto& [word, count] : words.sorted()) {
+        platform::cout << word << " " << count << "\\n";
+    }
+}
+`;
+
+test('a program with the standard containers compiles with their precompiled header, which only it fetches', async () => {
+  const own = await browser.createBrowserContext();
+  const page = await editing('scalevec', { inContext: own });
+  const containers = () => server.requested.filter((path) => /\/containers-/.test(path)).length;
+  const before = containers();
+  assert.equal((await call(page, 'run')).ok, true);
+  await expectScreen(page, 'Enter elements of vector m ');
+  assert.equal(containers(), before, 'the five programs fetch no containers');
+  await call(page, 'setSource', 'main.cpp', containersProgram);
+  assert.deepEqual(await call(page, 'run'), { ok: true, diagnostics: [] });
+  assert.equal(await untilExit(page), 0);
+  await expectScreen(page, 'b 3\na 2\nc 1');
+  assert.equal(containers(), before + 1, 'fetched once, when a program needed it');
+  await call(page, 'reset');
+  expectNoErrors(page);
+  await own.close();
+});
+
 test('without Promise Integration the page runs its program as before and says which browsers can edit', async () => {
   const own = await browser.createBrowserContext();
   const page = await open('scalevec', { inContext: own, withoutPromiseIntegration: true });

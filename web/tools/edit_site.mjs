@@ -10,7 +10,15 @@ import { createRequire } from 'node:module';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
-import { makePchArguments, PCH, PCH_HEADER, pchHeaderText } from '../src/edit/pch.js';
+import {
+  CONTAINERS_HEADER,
+  CONTAINERS_PCH,
+  containersHeaderText,
+  makePchArguments,
+  PCH,
+  PCH_HEADER,
+  pchHeaderText,
+} from '../src/edit/pch.js';
 import { sessions } from '../src/edit/sessions.js';
 import { archive, entries, join as joinBytes } from '../src/edit/tar.js';
 import { exercises, section, toHtml } from './guide_html.mjs';
@@ -69,11 +77,25 @@ function filesUnder(folder, prefix = '') {
   return found.sort(([one], [two]) => (one < two ? -1 : 1));
 }
 
+// Precompiles header (made of files, a tree) with the page's own compiler (the site's copy, run
+// here under node) and the page's flags, as every compile in the page then uses it.
+async function precompile(commands, header, files) {
+  let messages = '';
+  const made = await commands['clang++'](makePchArguments(COMPILE_FLAGS, header), files, {
+    fetchProgress: () => {},
+    stderr: (bytes) => (messages += bytes ? new TextDecoder().decode(bytes) : ''),
+  }).catch((error) => {
+    throw new Error(`${header} did not precompile:\n${messages}${error}`);
+  });
+  return made[`${header}.pch`];
+}
+
 // The platform for the page: its public headers, its library and the C++ runtime it links, the
-// flags to use them with (the runtime found beside the library), and the
-// precompiled header of its headers, made by the page's own compiler (the site's copy, run
-// here under node) with exactly those flags, as every compile in the page then uses it.
-async function platformArchive(prefix, clangBundle) {
+// flags to use them with (the runtime found beside the library), and the precompiled header of
+// its headers; and apart, the larger precompiled header with the standard containers and
+// algorithms, which only a program that includes them fetches. Resolves to { platform,
+// containers }, two archives.
+async function platformArchives(prefix, clangBundle) {
   const linkOptions = readFileSync(join(prefix, 'lib/console_platform_link_options.txt'), 'utf8')
     .split(';')
     .filter((option) => option !== '');
@@ -101,19 +123,18 @@ async function platformArchive(prefix, clangBundle) {
     }
   }
   const { commands } = await import(pathToFileURL(clangBundle).href);
-  let messages = '';
-  const made = await commands['clang++'](
-    makePchArguments(COMPILE_FLAGS),
-    { platform: { include }, [PCH_HEADER]: header },
-    {
-      fetchProgress: () => {},
-      stderr: (bytes) => (messages += bytes ? new TextDecoder().decode(bytes) : ''),
-    },
-  ).catch((error) => {
-    throw new Error(`the platform's headers did not precompile:\n${messages}${error}`);
-  });
-  files.push([PCH_HEADER, header], [PCH, made[PCH]]);
-  return archive(files);
+  const tree = { platform: { include }, [PCH_HEADER]: header };
+  files.push([PCH_HEADER, header], [PCH, await precompile(commands, PCH_HEADER, tree)]);
+  const containersHeader = new TextEncoder().encode(containersHeaderText());
+  tree[CONTAINERS_HEADER] = containersHeader;
+  const containers = await precompile(commands, CONTAINERS_HEADER, tree);
+  return {
+    platform: archive(files),
+    containers: archive([
+      [CONTAINERS_HEADER, containersHeader],
+      [CONTAINERS_PCH, containers],
+    ]),
+  };
 }
 
 // The guide in the page: the page's own "Changing the program" (web/guides/), with its
@@ -200,12 +221,15 @@ export async function writeEditSite({ nodeModules, site, programs, wasiPlatform 
   );
 
   removeOthers(shared, /^clang-/, clangFolder);
-  const platform = await platformArchive(wasiPlatform, join(shared, clangFolder, 'bundle.js'));
-  const platformName = `platform-${hashOf(platform)}.tar`;
-  writeFileSync(join(edit, platformName), platform);
+  const archives = await platformArchives(wasiPlatform, join(shared, clangFolder, 'bundle.js'));
+  const platformName = `platform-${hashOf(archives.platform)}.tar`;
+  writeFileSync(join(edit, platformName), archives.platform);
   removeOthers(edit, /^platform-.*\.tar$/, platformName);
+  const containersName = `containers-${hashOf(archives.containers)}.tar`;
+  writeFileSync(join(edit, containersName), archives.containers);
+  removeOthers(edit, /^containers-.*\.tar$/, containersName);
 
-  const cacheName = `console-demos-${clangVersion}-${platformName}`;
+  const cacheName = `console-demos-${clangVersion}-${platformName}-${containersName}`;
   const worker = readFileSync(source('service_worker.js'), 'utf8').replace(
     '@CACHE_NAME@',
     cacheName,
@@ -217,6 +241,7 @@ export async function writeEditSite({ nodeModules, site, programs, wasiPlatform 
     const manifest = {
       clang: `shared/${clangFolder}/bundle.js`,
       platform: `shared/edit/${platformName}`,
+      containers: `shared/edit/${containersName}`,
       sources: Object.fromEntries(
         program.sources.map((path) => [basename(path), readFileSync(path, 'utf8')]),
       ),

@@ -2,13 +2,22 @@
 // (@yowasp/clang, fetched from a versioned folder of the site), and the platform's archive:
 // its headers and library for WASI, the flags every compile uses, and a precompiled header of
 // all its headers, which the site's build made with this same compiler and these same flags
-// (web/tools/edit_site.mjs).
+// (web/tools/edit_site.mjs); and, fetched the first time a program includes a standard container
+// or algorithm, the archive of the larger precompiled header that holds them (pch.js).
 //
-// Messages in: { type: 'prepare', clang, platform, warmUp } (the URLs of the compiler's bundle
-// and of the platform's archive, and sources to compile once while the learner reads);
+// Messages in: { type: 'prepare', clang, platform, containers, warmUp } (the URLs of the
+// compiler's bundle, of the platform's archive and of the larger header's, and sources to
+// compile once while the learner reads);
 // { type: 'compile', id, sources } (name -> text). Out: { type: 'ready' } or
 // { type: 'failed', message }; { type: 'compiled', id, ok, wasm, messages }.
-import { PCH, PCH_HEADER, pchArguments } from './pch.js';
+import {
+  CONTAINERS_HEADER,
+  CONTAINERS_PCH,
+  PCH,
+  PCH_HEADER,
+  pchArguments,
+  usesContainers,
+} from './pch.js';
 import { tree } from './tar.js';
 
 const OUTPUT = 'program.wasm';
@@ -16,6 +25,8 @@ const OUTPUT = 'program.wasm';
 let clang = null; // the clang++ command
 let platform = null; // the archive's tree: platform/ and the precompiled header beside it
 let flags = null; // { compile, link }
+let containersUrl = null;
+let containers = null; // the larger header's archive, once a program needed it: a promise
 
 async function fetchBytes(url) {
   const response = await fetch(url);
@@ -46,12 +57,32 @@ async function run(args, files) {
   }
 }
 
+// The precompiled header for sources, with the files it needs: the larger one for a program
+// that includes what it holds (fetched once; a fetch that failed is tried again next time).
+async function precompiled(sources, files) {
+  if (!usesContainers(sources)) {
+    return PCH;
+  }
+  containers ??= fetchBytes(containersUrl).then(tree);
+  try {
+    const larger = await containers;
+    files[CONTAINERS_HEADER] = larger[CONTAINERS_HEADER];
+    files[CONTAINERS_PCH] = larger[CONTAINERS_PCH];
+    return CONTAINERS_PCH;
+  } catch (error) {
+    containers = null;
+    console.warn('the precompiled containers could not be fetched:', error);
+    return PCH;
+  }
+}
+
 async function compile(sources) {
   const files = {
     platform: { include: platform.platform.include, lib: platform.platform.lib },
     [PCH_HEADER]: platform[PCH_HEADER],
     [PCH]: platform[PCH],
   };
+  const pch = await precompiled(sources, files);
   const units = [];
   for (const [name, text] of Object.entries(sources)) {
     files[name] = new TextEncoder().encode(text);
@@ -60,7 +91,7 @@ async function compile(sources) {
     }
   }
   const args = [
-    ...pchArguments(flags.compile),
+    ...pchArguments(flags.compile, pch),
     ...units,
     'platform/lib/libconsole_platform.a',
     ...flags.link,
@@ -75,7 +106,8 @@ async function compile(sources) {
   };
 }
 
-async function prepare({ clang: clangUrl, platform: platformUrl, warmUp }) {
+async function prepare({ clang: clangUrl, platform: platformUrl, containers: larger, warmUp }) {
+  containersUrl = larger;
   const [compiler, archive] = await Promise.all([import(clangUrl), fetchBytes(platformUrl)]);
   clang = compiler.commands['clang++'];
   await clang(null, {}, { fetchProgress: () => {} }); // the compiler's own files, fetched quietly

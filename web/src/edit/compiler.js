@@ -65,6 +65,7 @@ function startCompiler(manifest, warmUp) {
     type: 'prepare',
     clang: new URL(manifest.clang, location.href).href,
     platform: new URL(manifest.platform, location.href).href,
+    containers: new URL(manifest.containers, location.href).href,
     warmUp,
   });
   return {

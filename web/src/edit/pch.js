@@ -1,9 +1,50 @@
-// The precompiled header of the platform: one header that includes every public header of the
-// platform, compiled with the page's own flags. The site's build makes it (edit_site.mjs), and
-// every compile in the page uses it (compile_worker.js); both take the names and the arguments
+// The precompiled headers of the page's compiles: one header that includes every public header
+// of the platform, and a larger one that includes the standard containers, strings and
+// algorithms too, each compiled with the page's own flags. The site's build makes them
+// (edit_site.mjs), and every compile in the page uses one (compile_worker.js): the larger one,
+// fetched at its first use, for a program that includes one of the standard headers it holds,
+// since parsing those is most of such a compile. Both sides take the names and the arguments
 // from here, so that the two compiles see the same flags and the same paths.
 export const PCH_HEADER = 'platform_all.h';
 export const PCH = `${PCH_HEADER}.pch`;
+export const CONTAINERS_HEADER = 'platform_containers.h';
+export const CONTAINERS_PCH = `${CONTAINERS_HEADER}.pch`;
+
+// The standard headers that the larger header holds.
+export const CONTAINER_HEADERS = [
+  'algorithm',
+  'array',
+  'deque',
+  'functional',
+  'iterator',
+  'list',
+  'map',
+  'memory',
+  'numeric',
+  'queue',
+  'set',
+  'stack',
+  'string',
+  'unordered_map',
+  'unordered_set',
+  'utility',
+  'vector',
+];
+
+// Whether a program (name -> text) includes one of the standard headers the larger one holds.
+export function usesContainers(sources) {
+  const include = /^\s*#\s*include\s*<([\w./]+)>/gm;
+  return Object.values(sources).some((text) =>
+    [...text.matchAll(include)].some((m) => CONTAINER_HEADERS.includes(m[1])),
+  );
+}
+
+// The larger header's text: the platform's header, then the standard ones.
+export function containersHeaderText() {
+  return (
+    `#include "${PCH_HEADER}"\n` + CONTAINER_HEADERS.map((name) => `#include <${name}>\n`).join('')
+  );
+}
 
 // The header's text, for the platform's public headers (their names in platform/).
 export function pchHeaderText(names) {
@@ -15,10 +56,10 @@ export function pchHeaderText(names) {
 }
 
 // The arguments that make the header, and those that use it, from the page's compile flags.
-export function makePchArguments(compileFlags) {
-  return [...compileFlags, '-x', 'c++-header', PCH_HEADER, '-o', PCH];
+export function makePchArguments(compileFlags, header = PCH_HEADER) {
+  return [...compileFlags, '-x', 'c++-header', header, '-o', `${header}.pch`];
 }
 
-export function pchArguments(compileFlags) {
-  return [...compileFlags, '-include-pch', PCH];
+export function pchArguments(compileFlags, pch = PCH) {
+  return [...compileFlags, '-include-pch', pch];
 }

@@ -3,7 +3,10 @@
 // again. Everything else goes to the network as it would without the worker. A new version of
 // the site brings a new cache name; the old caches are removed when it takes over.
 const CACHE = '@CACHE_NAME@';
-const KEPT = [/\/shared\/clang-[^/]+\//, /\/shared\/edit\/platform-[0-9a-f]+\.tar$/];
+const KEPT = [
+  /\/shared\/clang-[^/]+\//,
+  /\/shared\/edit\/(platform|containers)-[0-9a-f]+\.tar$/,
+];
 
 self.addEventListener('install', () => self.skipWaiting());
 
