@@ -5,15 +5,18 @@
 #ifdef STANDARD_STREAMS
 #include <iomanip>
 #include <iostream>
+#include <sstream>
 using namespace std;
 #else
 #include <platform/iomanip.h>
 #include <platform/iostream.h>
+#include <platform/sstream.h>
 using namespace platform;
 #endif
 
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -141,6 +144,35 @@ void share_standard_error() {
     clog << "clog again\n";
 }
 
+// The reading and writing places of a string stream: written over the text from its start
+// unless ate or app, read on from where reading stopped, both started over by str(text).
+void string_stream_places() {
+    ostringstream over("abc");
+    over << 'X';
+    ostringstream at_end("abc", ios::ate);
+    at_end << 'X';
+    cout << over.str() << ' ' << at_end.str() << '\n';
+    stringstream appended("ab", ios::in | ios::out | ios::app);
+    char c = 0;
+    appended >> c;
+    appended << 'Z';
+    appended >> c;
+    cout << appended.str() << ' ' << c << '\n';
+    stringstream both("1 2 3");
+    int n = 0;
+    both >> n;
+    both << "9";
+    both >> n;
+    cout << both.str() << ' ' << n << '\n';
+    both.str("hello");
+    both << "J";
+    both.clear();
+    std::string word;
+    both >> word;
+    cout << both.str() << ' ' << word << ' ';
+    show_state(both);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +193,7 @@ int main(int argc, char** argv) {
         {"exceptions", throw_at_a_failure},
         {"int at the end", throw_at_the_end<int>},
         {"double at the end", throw_at_the_end<double>},
+        {"string stream places", string_stream_places},
     };
     for (const auto& c : cases) {
         if (argc > 1 && std::strcmp(argv[1], c.name) == 0) {

@@ -24,6 +24,7 @@ CASES = [
     ("exceptions", b"5 x"),
     ("int at the end", b"-42"),  # no line feed: the end of input throws once -42 is stored
     ("double at the end", b"2.5"),
+    ("string stream places", b""),
 ]
 
 
