@@ -38,8 +38,8 @@ constinit const textbuf* const detail::console_buffers[4] = {&input_buffer, &out
 // is a virtual base (ios.h), which C++ allows in no constant initialisation: they are made by
 // the very first initialiser of the run, before every initialiser of the program's own files
 // (101 is the first priority a program may give), so that a constructor of a static object
-// can use them too. Their destructors only count them off their buffers, which stay, so they
-// serve every destructor as well.
+// can use them too. Their destructors touch nothing, and their buffers stay, so they serve
+// every destructor as well.
 [[gnu::init_priority(101)]] istream cin{input_buffer};
 [[gnu::init_priority(101)]] ostream cout{output_buffer};
 [[gnu::init_priority(101)]] ostream cerr{error_buffer};

@@ -220,7 +220,7 @@ bool textbuf::put_slow(char c) {
     if (device_ == nullptr || read_only_) {
         return false;  // no file to deliver it to
     }
-    if (output_.next < put_end_) {  // room, where put_plain's window is closed
+    if (output_.next < put_end_) {  // room, where the window is closed
         *output_.next++ = static_cast<cell>(c);
         return true;
     }
