@@ -150,8 +150,7 @@ public:
         : ifstream() {
         open(name, mode, prot);
     }
-    ifstream(ifstream&& other) noexcept
-        : file_stream_base(static_cast<ifstream&&>(other)) {
+    ifstream(ifstream&& other) noexcept : file_stream_base(static_cast<ifstream&&>(other)) {
         take_count(other);
     }
     ifstream& operator=(ifstream&& other) noexcept {
@@ -187,8 +186,7 @@ public:
         : ofstream() {
         open(name, mode, prot);
     }
-    ofstream(ofstream&& other) noexcept
-        : file_stream_base(static_cast<ofstream&&>(other)) {}
+    ofstream(ofstream&& other) noexcept : file_stream_base(static_cast<ofstream&&>(other)) {}
     ofstream& operator=(ofstream&& other) noexcept {
         move_assign(other);
         return *this;
@@ -220,8 +218,7 @@ public:
         : fstream() {
         open(name, mode, prot);
     }
-    fstream(fstream&& other) noexcept
-        : file_stream_base(static_cast<fstream&&>(other)) {
+    fstream(fstream&& other) noexcept : file_stream_base(static_cast<fstream&&>(other)) {
         take_count(other);
     }
     fstream& operator=(fstream&& other) noexcept {
