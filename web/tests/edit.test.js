@@ -40,7 +40,8 @@ async function open(program, { inContext = context, withoutPromiseIntegration = 
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(String(error)));
   page.on('console', (message) => {
-    if (message.type() === 'error') {
+    // The WASI shim's debug lines ("wasi: ...") are not for the learner's console either.
+    if (message.type() === 'error' || message.text().includes('wasi:')) {
       page.errors.push(message.text());
     }
   });
@@ -396,10 +397,11 @@ test('every edit page: no serious accessibility fault and nothing out of reach, 
     const page = await editing(program);
     await page.waitForSelector('#run:not([disabled])', { timeout: 60000 });
     if (program === 'scalevec') {
-      // With the compiler's messages and Check's report shown too.
-      await replaceIn(page, 'main.cpp', 'p = 2 * m;', 'p = 2 * m');
-      await call(page, 'run');
+      // With Check's report of a changed program, and the compiler's messages, shown too.
+      await replaceIn(page, 'main.cpp', 'p = 2 * m;', 'p = 4 * m;');
       await call(page, 'check');
+      await replaceIn(page, 'main.cpp', 'p = 4 * m;', 'p = 4 * m');
+      await call(page, 'run');
     }
     assert.deepEqual(await faultsInEveryLook(page, `${program}-edit`), [], program);
     await call(page, 'reset');
