@@ -310,6 +310,9 @@ TEST_F(FileStream, BinaryKeepsEveryByteTextKeepsTheRules) {
 // The textbook idiom: with exceptions(failbit) set, a failed open throws, as in standard C++;
 // an open that succeeds throws nothing, and neither does one that fails without it.
 TEST_F(FileStream, AFailedOpenThrowsWithExceptionsOfFailbit) {
+    if (!catches_exceptions) {
+        GTEST_SKIP() << "no exception is caught on this system";
+    }
     ifstream in;
     in.exceptions(ios::failbit);
     EXPECT_THROW(in.open(path("absent").c_str()), ios::failure);

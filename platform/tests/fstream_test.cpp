@@ -129,6 +129,9 @@ TEST_F(FileStream, AWriteWhereTheFileNoLongerReachesFails) {
 // A position past 4 GiB, in a sparse file that takes no room on disk, is the byte offset it
 // is: a 32-bit position would wrap at 2 GiB, and read -1, the failure value, at 4 GiB - 1.
 TEST_F(FileStream, PositionsReachPastFourGibibytes) {
+    if (!has_large_files) {
+        GTEST_SKIP() << "no file beyond 4 GiB on this system";
+    }
     constexpr streampos gib = streampos{1} << 30;
     constexpr streampos far = 5 * gib + 7;
     make_file("start");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <platform/istream.h>
 
+#include "test_system.h"
 #include "text_input.h"
 
 namespace platform::testing {
@@ -325,6 +326,9 @@ void read_expecting(istream& in, T initial, T expected) {
 
 // exceptions(): a state of the mask throws ios::failure at the change that enters it.
 TEST(InputMembers, ExceptionsThrowAFailureAtTheStateTheyName) {
+    if (!catches_exceptions) {
+        GTEST_SKIP() << "no exception is caught on this system";
+    }
     const struct {
         const char* what;
         std::string input;

@@ -16,10 +16,12 @@ inline constexpr bool crlf_line_ends = false;
 // A report on standard error goes out in UTF-8, byte for byte.
 inline constexpr bool messages_in_utf8 = true;
 inline constexpr const char* null_device = "/dev/null";
-// What the tests may use here: copies of a descriptor and pipes (dup, dup2, pipe), and a file's
-// permission bits.
+// What the tests may use here: copies of a descriptor and pipes (dup, dup2, pipe), a file's
+// permission bits, files beyond 4 GiB, and exceptions that are caught.
 inline constexpr bool has_descriptor_copies = true;
 inline constexpr bool has_permission_bits = true;
+inline constexpr bool has_large_files = true;
+inline constexpr bool catches_exceptions = true;
 // The system's error for an access that the file's rights refuse.
 inline constexpr int access_denied = EACCES;
 

@@ -18,9 +18,12 @@ inline constexpr bool messages_in_utf8 = true;
 inline constexpr const char* null_device = "";  // none: a host's devices are its own
 inline constexpr int access_denied = EACCES;
 // What the tests may use here: no copies of a descriptor and no pipes (WASI has no dup, dup2 or
-// pipe), and no permission bits.
+// pipe) and no permission bits; files beyond 4 GiB, and exceptions that are caught (the half's
+// C++ runtime unwinds).
 inline constexpr bool has_descriptor_copies = false;
 inline constexpr bool has_permission_bits = false;
+inline constexpr bool has_large_files = true;
+inline constexpr bool catches_exceptions = true;
 
 inline long read_fd(int fd, void* buffer, std::size_t length) {
     return static_cast<long>(::read(fd, buffer, length));

@@ -17,10 +17,12 @@ inline constexpr bool crlf_line_ends = true;
 // A report on standard error that is not a console goes out in the console's code page.
 inline constexpr bool messages_in_utf8 = false;
 inline constexpr const char* null_device = "NUL";
-// What the tests may use here: copies of a descriptor and pipes (dup, dup2, pipe), and a file's
-// permission bits.
+// What the tests may use here: copies of a descriptor and pipes (dup, dup2, pipe), a file's
+// permission bits, files beyond 4 GiB, and exceptions that are caught.
 inline constexpr bool has_descriptor_copies = true;
 inline constexpr bool has_permission_bits = true;
+inline constexpr bool has_large_files = true;
+inline constexpr bool catches_exceptions = true;
 // The system's error for an access that the file's rights refuse (ERROR_ACCESS_DENIED).
 inline constexpr int access_denied = 5;
 
