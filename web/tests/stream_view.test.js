@@ -203,6 +203,8 @@ test('the view hides and shows from the keyboard, its words kept for a screen re
   collect(await page.accessibility.snapshot({ interestingOnly: true }));
   assert.ok(names.includes('holds nothing; last wrote “⏎”; 26 written in all'), names);
   assert.ok(!names.includes('▲'), 'the caret is not read out');
+  // Stepping is the edit page's: the shipped program's page does not offer it.
+  assert.equal(await page.$eval('#stream-step', (choice) => choice.checkVisibility()), false);
   assert.deepEqual(page.errors, []);
 });
 
