@@ -173,9 +173,11 @@ export class StreamView {
     resolve?.(answer);
   }
 
+  // Between pauses the buttons say they do nothing, yet keep the focus, so that stepping from the
+  // keyboard goes on from where it was.
   showPause(call) {
-    this.nextButton.disabled = call === null;
-    this.continueButton.disabled = call === null;
+    this.nextButton.setAttribute('aria-disabled', String(call === null));
+    this.continueButton.setAttribute('aria-disabled', String(call === null));
     this.stepText.textContent =
       call === null ? '' : `Paused before ${CALLS[call] ?? call}: the streams as they are now`;
   }
