@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 
 namespace platform::testing {
@@ -54,12 +55,14 @@ inline int make_pipe(int[2]) {
 }
 
 // A new empty file that no name leads to, open for reading and writing, or -1: made under a
-// fresh name in the host's temporary folder and unlinked at once, as the host lets an open file
-// outlive its name.
+// fresh name in the host's temporary folder (TMPDIR) and unlinked at once, as the host lets an
+// open file outlive its name.
 inline int nameless_file() {
     static std::atomic<unsigned> made{0};
+    const char* const folder = std::getenv("TMPDIR");
+    const std::string prefix = std::string(folder != nullptr ? folder : "/tmp") + "/scratch-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = "/tmp/scratch-" + std::to_string(made++);
+        const std::string name = prefix + std::to_string(made++);
         const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
         if (fd >= 0) {
             ::unlink(name.c_str());
