@@ -4,7 +4,7 @@
 // - what Edit fetches before the compiler (the edit page's modules, the editor, the workers,
 //   the program's sources and guide) is at most 250 KB gzipped;
 // - a first visit with Edit is at most 30 MB on the wire, every response gzipped as a static
-//   host would send it;
+//   host would send it, the site that the service worker then keeps for use offline included;
 // - with the compiler cached, from Run after a one-line edit to the program's first output at
 //   most 1 s, the median of several runs;
 // - the tab (its renderer process, which runs the workers too) at most 600 MiB at its peak,
@@ -229,6 +229,8 @@ try {
     'KB',
     1000,
   );
+  // The visit is whole once the service worker has kept the rest of the site for use offline.
+  await page.evaluate(() => window.consoleDemo.offline);
   report('a first visit with Edit, gzipped', sum(fetched), wireGoal, 'MB', 1000 * 1000);
 
   const times = [];

@@ -11,11 +11,13 @@
 // worker keeps; a first compile, with the platform's precompiled header, is made while the
 // learner reads.
 import { checkSessions, uncompiled } from './edit/check.js';
-import { startedCompiler, underServiceWorker } from './edit/compiler.js';
+import { keepTheSite, startedCompiler, underServiceWorker } from './edit/compiler.js';
 import { learnerMarks, parseDiagnostics, summary } from './edit/diagnostics.js';
 import { runOnTerminal } from './edit/edited_run.js';
+import { makeNotice } from './edit/notice.js';
 import { element, makeParts } from './edit/parts.js';
-import { forgetSource, keepSource, loadSources } from './edit/stored_sources.js';
+import { linkedSources, makeShare, offerOwnEdits } from './edit/shared_link.js';
+import { forgetSource, keepSource, loadSources, watchSources } from './edit/stored_sources.js';
 import { Run } from './run.js';
 
 // page: what the run-only page gives (page.js): program, folder, terminal, consoleDemo, endLine,
@@ -23,14 +25,24 @@ import { Run } from './run.js';
 export async function startEditing(page) {
   const { program } = page;
   const manifest = await fetch(`edit/${program}.json`).then((response) => response.json());
-  const sources = loadSources(program, manifest.sources);
+  const linked = await linkedSources(manifest.sources);
+  const sources = linked?.sources ?? loadSources(program, manifest.sources);
   await underServiceWorker();
   const compiler = startedCompiler(manifest, sources); // loads while the editor is made
   const editing = await import('./edit/editor.mjs');
+  // keeping: whether edits are kept (not while the link's program is edited); quiet: while the
+  // page itself sets the editors' texts.
+  const state = { keeping: linked?.sources === undefined, quiet: false };
   const parts = makeParts(manifest, sources, editing, (name, text) => {
     sources[name] = text;
-    keepSource(program, name, text);
+    if (state.keeping && !state.quiet) {
+      const refused = keepSource(program, name, text);
+      if (refused !== null) {
+        notice.show(refused);
+      }
+    }
   });
+  const notice = makeNotice(parts.runButton.parentElement);
   page.runAgain.hidden = true;
   const editButton = document.getElementById('edit');
   // Edit pressed from the keyboard: its button goes, and the keys go on in the first editor.
@@ -42,11 +54,14 @@ export async function startEditing(page) {
   page.streamView.offerStepping(); // the changed program's runs can pause at each call
 
   const session = { page, manifest, sources, editing, parts, compiler, run: null, checking: null };
+  session.state = state;
+  session.setAll = (texts) => setAll(session, texts);
   const actions = {
     run: () => runEdited(session),
     stop: () => stop(session),
-    reset: () => reset(session),
+    reset: () => reset(session, notice),
     check: () => check(session),
+    share: makeShare(parts.runButton.parentElement, notice, sources, manifest.sources),
   };
   parts.runButton.addEventListener('click', actions.run);
   parts.stopButton.addEventListener('click', actions.stop);
@@ -55,12 +70,93 @@ export async function startEditing(page) {
   Object.assign(page.consoleDemo, actions, {
     sources,
     setSource: (name, text) => editing.setText(parts.editors[name], text),
+    offline: compiler.then(keepTheSite, () => false),
   });
+  if (linked?.refused) {
+    notice.show(linked.refused);
+  } else if (linked) {
+    offerLinkedProgram(session, notice);
+  }
+  watchSources(program, Object.keys(sources), (name, text) =>
+    offerOtherTabsEdit(session, notice, name, text),
+  );
 
-  await compiler;
+  try {
+    await compiler;
+  } catch (error) {
+    // The page stays what it was before Edit: its terminal runs the shipped program.
+    parts.status.textContent = `The compiler could not be loaded (${firstLine(error)}): the terminal runs ${program} as shipped.`;
+    page.runAgain.hidden = false;
+    throw error;
+  }
   parts.status.textContent = '';
   parts.runButton.disabled = false;
   parts.checkButton.disabled = false;
+}
+
+function firstLine(error) {
+  return String(error?.message ?? error)
+    .split('\n')[0]
+    .slice(0, 200);
+}
+
+// Sets the editors' texts (name -> text) as the page's own doing, which keeps nothing.
+function setAll({ editing, parts, sources, state }, texts) {
+  state.quiet = true;
+  try {
+    for (const [name, text] of Object.entries(texts)) {
+      editing.setText(parts.editors[name], text);
+      sources[name] = text;
+    }
+  } finally {
+    state.quiet = false;
+  }
+}
+
+// The link's program is being edited: the learner may keep it as their own edits, or go back.
+function offerLinkedProgram(session, notice) {
+  const { page, manifest, sources, state } = session;
+  offerOwnEdits(page.program, notice, {
+    keepAsOwn: () => {
+      state.keeping = true;
+      for (const [name, text] of Object.entries(sources)) {
+        if (text === manifest.sources[name]) {
+          forgetSource(page.program, name);
+          continue;
+        }
+        const refused = keepSource(page.program, name, text);
+        if (refused !== null) {
+          notice.show(refused);
+        }
+      }
+    },
+    backToOwn: () => {
+      state.keeping = true;
+      session.setAll(loadSources(page.program, manifest.sources));
+    },
+  });
+}
+
+// Another tab kept a change of one of the files (text, or null when it removed it): the
+// learner takes it, or keeps their own, which is then kept again over it.
+function offerOtherTabsEdit(session, notice, name, text) {
+  const { page, manifest, sources, state } = session;
+  const theirs = text ?? manifest.sources[name];
+  if (!state.keeping || theirs === sources[name]) {
+    return;
+  }
+  notice.show(`${name} was changed in another tab.`, [
+    ['Take that change', () => session.setAll({ [name]: theirs })],
+    [
+      'Keep mine',
+      () => {
+        const refused = keepSource(page.program, name, sources[name]);
+        if (refused !== null) {
+          notice.show(refused);
+        }
+      },
+    ],
+  ]);
 }
 
 // Shows clang's messages below the editors, each that marks a line as a button that moves the
@@ -91,10 +187,20 @@ function show({ editing, parts }, diagnostics, messages) {
   return marks;
 }
 
+// Compiles the sources; Stop cancels a compile as it ends a run.
 async function compile(session) {
-  const { status } = session.parts;
+  const { status, stopButton } = session.parts;
   status.textContent = 'Compiling…';
+  stopButton.disabled = false;
+  session.compiling = true;
   const result = await (await session.compiler).compile({ ...session.sources });
+  session.compiling = false;
+  stopButton.disabled = session.run === null && session.checking === null;
+  if (result.cancelled || result.crashed) {
+    show(session, [], '');
+    status.textContent = result.cancelled ? 'The compile was stopped.' : result.messages;
+    return { ...result, diagnostics: [] };
+  }
   const diagnostics = parseDiagnostics(result.messages);
   const marks = show(session, diagnostics, result.messages);
   const found = summary(diagnostics, marks);
@@ -136,6 +242,9 @@ async function startRun(session, wasm) {
 
 // Stops the run on the terminal, and a Check's program with the sessions after it.
 async function stop(session) {
+  if (session.compiling) {
+    (await session.compiler).cancel();
+  }
   if (session.checking !== null) {
     session.checking.stopped = true;
     session.checking.stop?.();
@@ -153,7 +262,8 @@ async function runEdited(session) {
     if (result.ok) {
       await startRun(session, result.wasm);
     }
-    return { ok: result.ok, diagnostics: result.diagnostics };
+    const ended = result.cancelled ? { cancelled: true } : result.crashed ? { crashed: true } : {};
+    return { ok: result.ok, diagnostics: result.diagnostics, ...ended };
   } finally {
     runButton.disabled = false;
   }
@@ -182,13 +292,18 @@ async function check(session) {
   }
 }
 
-// Brings back the shipped sources and forgets the kept changes (after the editor's own change,
-// which would keep the shipped text as a change).
-function reset({ page, manifest, sources, editing, parts }) {
-  for (const [name, text] of Object.entries(manifest.sources)) {
-    editing.setText(parts.editors[name], text);
-    sources[name] = text;
+// Brings back the shipped sources: the kept edits are removed, not replaced by the shipped
+// text, so that a later version of the site shows its own.
+function reset(session, notice) {
+  const { page, manifest, editing, parts, state } = session;
+  for (const name of Object.keys(manifest.sources)) {
     forgetSource(page.program, name);
   }
+  if (!state.keeping) {
+    state.keeping = true; // the link's program is left too
+    history.replaceState(null, '', location.href.replace(/#.*$/, ''));
+  }
+  notice.clear();
+  session.setAll(manifest.sources);
   show({ editing, parts }, [], '');
 }

@@ -127,6 +127,11 @@ if (canEdit) {
 } else {
   document.getElementById('cannot-edit').hidden = false;
 }
+if (location.hash.startsWith('#share=')) {
+  import('./link_line.js')
+    .then(({ sayLinkedProgram }) => sayLinkedProgram(program, canEdit))
+    .catch((error) => console.error('the link could not be read:', error));
+}
 
 // One run on the same terminal. Its files are stored before the status is shown, and the
 // folder's lock released. The focus stays on the terminal, which no longer listens after the

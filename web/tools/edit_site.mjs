@@ -5,7 +5,15 @@
 // "Changing the program" with its exercises, web/guides/, and the guide's "Where to look" and
 // sessions) and the guide's sample sessions (edit/<program>.json).
 import { createHash } from 'node:crypto';
-import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  copyFileSync,
+  mkdirSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from 'node:fs';
 import { createRequire } from 'node:module';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -68,7 +76,7 @@ function filesUnder(folder, prefix = '') {
   const found = [];
   for (const item of readdirSync(folder, { withFileTypes: true })) {
     const path = join(folder, item.name);
-    if (item.isDirectory()) {
+    if (item.isDirectory() || (item.isSymbolicLink() && statSync(path).isDirectory())) {
       found.push(...filesUnder(path, `${prefix}${item.name}/`));
     } else {
       found.push([`${prefix}${item.name}`, path]);
@@ -229,13 +237,6 @@ export async function writeEditSite({ nodeModules, site, programs, wasiPlatform 
   writeFileSync(join(edit, containersName), archives.containers);
   removeOthers(edit, /^containers-.*\.tar$/, containersName);
 
-  const cacheName = `console-demos-${clangVersion}-${platformName}-${containersName}`;
-  const worker = readFileSync(source('service_worker.js'), 'utf8').replace(
-    '@CACHE_NAME@',
-    cacheName,
-  );
-  writeFileSync(join(site, 'service_worker.js'), worker);
-
   for (const program of programs) {
     const guide = pageGuide(program);
     const manifest = {
@@ -252,4 +253,29 @@ export async function writeEditSite({ nodeModules, site, programs, wasiPlatform 
     };
     writeFileSync(join(site, 'edit', `${program.name}.json`), JSON.stringify(manifest));
   }
+}
+
+// The service worker at the site's root, written once every other file of the site is there:
+// it lists each file with a digest of its bytes (the site's folder URL as index.html), but
+// itself and the compiler, whose folder its version names; its cache is named by a digest of
+// them all, so that any change of the site is a new version.
+export function writeServiceWorker(site) {
+  const files = {};
+  const version = createHash('sha256');
+  for (const [name, path] of filesUnder(site)) {
+    if (name === 'service_worker.js') {
+      continue;
+    }
+    const bytes = readFileSync(path);
+    version.update(name).update('\0').update(bytes).update('\0');
+    if (!name.startsWith('shared/clang-')) {
+      files[name] = createHash('sha256').update(bytes).digest('hex').slice(0, 16);
+    }
+  }
+  files['./'] = files['index.html'];
+  const cacheName = `console-demos-${version.digest('hex').slice(0, 16)}`;
+  const worker = readFileSync(source('service_worker.js'), 'utf8')
+    .replace('@CACHE_NAME@', () => cacheName)
+    .replace("'@SITE_FILES@'", () => JSON.stringify(files));
+  writeFileSync(join(site, 'service_worker.js'), worker);
 }

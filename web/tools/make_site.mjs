@@ -12,7 +12,7 @@ import { createRequire } from 'node:module';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { writeEditSite } from './edit_site.mjs';
+import { writeEditSite, writeServiceWorker } from './edit_site.mjs';
 
 const [nodeModules, site, ...rest] = process.argv.slice(2);
 const options = Object.fromEntries(
@@ -34,8 +34,10 @@ const shared = {
 const pageModules = [
   'emscripten_folder.js',
   'kept_sources.js',
+  'link_line.js',
   'page.js',
   'run.js',
+  'share.js',
   'shipped_program.js',
   'storage.js',
   'stream_table.js',
@@ -174,4 +176,5 @@ if (options['wasi-platform']) {
     programs,
     wasiPlatform: options['wasi-platform'],
   });
+  writeServiceWorker(site);
 }

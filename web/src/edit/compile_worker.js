@@ -9,7 +9,8 @@
 // compiler's bundle, of the platform's archive and of the larger header's, and sources to
 // compile once while the learner reads);
 // { type: 'compile', id, sources } (name -> text). Out: { type: 'ready' } or
-// { type: 'failed', message }; { type: 'compiled', id, ok, wasm, messages }.
+// { type: 'failed', message }; { type: 'compiled', id, ok, wasm, messages }, with crashed true
+// and messages one sentence when the compiler itself failed.
 import {
   CONTAINERS_HEADER,
   CONTAINERS_PCH,
@@ -21,6 +22,7 @@ import {
 import { tree } from './tar.js';
 
 const OUTPUT = 'program.wasm';
+const CHECK_PROGRAM = '#include <platform/iostream.h>\nint main() { platform::cout << 1; }\n';
 
 let clang = null; // the clang++ command
 let platform = null; // the archive's tree: platform/ and the precompiled header beside it
@@ -113,7 +115,14 @@ async function prepare({ clang: clangUrl, platform: platformUrl, containers: lar
   await clang(null, {}, { fetchProgress: () => {} }); // the compiler's own files, fetched quietly
   platform = tree(archive);
   flags = JSON.parse(new TextDecoder().decode(platform.platform['flags.json']));
-  await compile(warmUp);
+  // A warm-up that does not compile may be the learner's mistake; a one-line program that does
+  // not is the compiler's or the platform's, which the page then fetches anew.
+  if (!(await compile(warmUp)).ok) {
+    const check = await compile({ 'main.cpp': CHECK_PROGRAM });
+    if (!check.ok) {
+      throw new Error(`the compiler could not compile a one-line program:\n${check.messages}`);
+    }
+  }
 }
 
 self.onmessage = async ({ data }) => {
@@ -133,11 +142,14 @@ self.onmessage = async ({ data }) => {
         code ? [code.buffer] : [],
       );
     } catch (error) {
+      // Not clang's exit: the compiler itself broke down (a trap, its memory exhausted).
+      console.error('the compiler failed:', error);
       postMessage({
         type: 'compiled',
         id: data.id,
         ok: false,
-        messages: String(error?.stack ?? error),
+        crashed: true,
+        messages: `The compiler stopped working (${error?.message ?? error}); Run starts it again.`,
       });
     }
   }

@@ -27,20 +27,90 @@ function compilerWorker() {
   return new Worker(new URL('./compile_worker.js', import.meta.url), { type: 'module' });
 }
 
-// The compiler, ready; a worker that could not load it (a fetch that failed midway) is
-// replaced once by a fresh one.
+// The site's caches (the service worker's, one for each version of the site) lose the
+// compiler's files and the platform's, so that the next fetch of each goes to the network.
+async function dropTheCompiler() {
+  const compiler = /\/shared\/clang-[^/]+\/|\/shared\/edit\/(platform|containers)-[0-9a-f]+\.tar$/;
+  if (!('caches' in self)) {
+    return;
+  }
+  for (const name of await caches.keys()) {
+    if (name.startsWith('console-demos-')) {
+      const cache = await caches.open(name);
+      for (const request of await cache.keys()) {
+        if (compiler.test(new URL(request.url).pathname)) {
+          await cache.delete(request);
+        }
+      }
+    }
+  }
+}
+
+// The compiler, ready: { compile(sources), cancel() }. A worker that could not load it (a
+// fetch that failed midway, a file that the cache kept damaged) is replaced once by a fresh
+// one, which fetches the compiler's files anew. A compile resolves to { ok, wasm, messages }:
+// with cancelled true when cancel() ended it, and crashed true when the compiler broke down;
+// either way the next compile has a fresh worker.
 export async function startedCompiler(manifest, warmUp) {
+  let worker = await loadedCompiler(manifest, warmUp);
+  let cancelling = null;
+  const replace = () => {
+    worker.end();
+    worker = startCompiler(manifest, {});
+  };
+  return {
+    async compile(sources) {
+      const cancelled = new Promise((resolve) => (cancelling = resolve));
+      const result = await Promise.race([worker.compile(sources), cancelled]);
+      cancelling = null;
+      if (result.cancelled || result.crashed) {
+        replace();
+      }
+      return result;
+    },
+    cancel() {
+      cancelling?.({ ok: false, cancelled: true, messages: '' });
+    },
+  };
+}
+
+async function loadedCompiler(manifest, warmUp) {
   const first = startCompiler(manifest, warmUp);
   try {
     await first.ready;
     return first;
   } catch (error) {
-    console.warn('the compiler did not load, trying once more:', error);
+    console.warn('the compiler did not load, fetching it once more:', error);
     first.end();
+    await dropTheCompiler().catch((dropped) => console.warn('the cache kept it:', dropped));
     const second = startCompiler(manifest, warmUp);
-    await second.ready;
+    try {
+      await second.ready;
+    } catch (again) {
+      second.end();
+      throw again;
+    }
     return second;
   }
+}
+
+// Asks the service worker to keep the rest of the site for use without the network; resolves
+// to true once it has all of it, to false where it cannot (no service worker, a file that could
+// not be fetched).
+export async function keepTheSite() {
+  const worker = navigator.serviceWorker?.controller;
+  if (!worker) {
+    return false;
+  }
+  const channel = new MessageChannel();
+  const answer = new Promise((resolve) => (channel.port1.onmessage = ({ data }) => resolve(data)));
+  worker.postMessage({ type: 'keep the site' }, [channel.port2]);
+  const { missing, error } = await answer;
+  if (error !== undefined || missing.length > 0) {
+    console.warn('the site is not kept whole for use offline:', error ?? missing);
+    return false;
+  }
+  return true;
 }
 
 // The compiler worker, with one compile at a time answered in order.
@@ -60,6 +130,16 @@ function startCompiler(manifest, warmUp) {
       pending.get(data.id)(data);
       pending.delete(data.id);
     }
+  };
+  // A worker that could not even start (its module damaged) or that broke down.
+  worker.onerror = (event) => {
+    event.preventDefault();
+    const reason = event.message || 'its worker failed';
+    readyReject(new Error(reason));
+    for (const resolve of pending.values()) {
+      resolve({ ok: false, crashed: true, messages: `The compiler stopped working (${reason}).` });
+    }
+    pending.clear();
   };
   worker.postMessage({
     type: 'prepare',
