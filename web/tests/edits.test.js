@@ -47,7 +47,8 @@ const source = (page, name = 'main.cpp') =>
   page.evaluate((file) => window.consoleDemo.sources[file], name);
 const kept = (page, name = 'main.cpp') =>
   page.evaluate((file) => localStorage.getItem(`console-demos:scalevec:${file}`), name);
-const notice = (page) => page.$eval('#edit-notice', (line) => (line.hidden ? '' : line.textContent));
+const notice = (page) =>
+  page.$eval('#edit-notice', (line) => (line.hidden ? '' : line.textContent));
 
 async function untilNotice(page, pattern) {
   await page.waitForFunction(
@@ -84,7 +85,10 @@ test("another tab's edit of the same program is offered: take it, or keep one's 
 
   await call(second, 'setSource', 'main.cpp', `${shipped}// second\n`);
   await first.bringToFront();
-  assert.match(await untilNotice(first, /changed in another tab/), /^main\.cpp was changed in another tab\./);
+  assert.match(
+    await untilNotice(first, /changed in another tab/),
+    /^main\.cpp was changed in another tab\./,
+  );
   await choose(first, 'Take that change');
   assert.equal(await source(first), `${shipped}// second\n`);
 
@@ -121,11 +125,16 @@ test('Stop cancels a compile, and the next compile runs', async () => {
   const shipped = await source(page);
   await call(page, 'setSource', 'main.cpp', longCompile);
   const running = call(page, 'run');
-  await page.waitForFunction(() => document.getElementById('edit-status').textContent === 'Compiling…');
+  await page.waitForFunction(
+    () => document.getElementById('edit-status').textContent === 'Compiling…',
+  );
   await new Promise((resolve) => setTimeout(resolve, 300));
   await call(page, 'stop');
   assert.deepEqual(await running, { ok: false, diagnostics: [], cancelled: true });
-  assert.equal(await page.$eval('#edit-status', (line) => line.textContent), 'The compile was stopped.');
+  assert.equal(
+    await page.$eval('#edit-status', (line) => line.textContent),
+    'The compile was stopped.',
+  );
   await call(page, 'setSource', 'main.cpp', shipped);
   assert.deepEqual(await call(page, 'run'), { ok: true, diagnostics: [] });
   await untilScreen(page, 'Enter elements of vector m ');
@@ -145,7 +154,9 @@ test("a link holds the changed program; opened, it shows it, and Edit takes it b
 
   const receiver = await browser.createBrowserContext();
   const own = await open(receiver, 'scalevec.html');
-  await own.evaluate(() => localStorage.setItem('console-demos:scalevec:main.cpp', 'int main() {}\n'));
+  await own.evaluate(() =>
+    localStorage.setItem('console-demos:scalevec:main.cpp', 'int main() {}\n'),
+  );
   await own.close();
   const opened = await open(receiver, link.slice(server.url.length));
   assert.match(
@@ -161,7 +172,10 @@ test("a link holds the changed program; opened, it shows it, and Edit takes it b
   await opened.evaluate(() => window.consoleDemo.edit());
   assert.equal(await source(opened), changed);
   assert.equal(await kept(opened), 'int main() {}\n', 'the own edit kept as it was');
-  assert.match(await notice(opened), /the scalevec of the link you opened; your own edits are kept/);
+  assert.match(
+    await notice(opened),
+    /the scalevec of the link you opened; your own edits are kept/,
+  );
   assert.deepEqual(await call(opened, 'run'), { ok: true, diagnostics: [] });
   await untilScreen(opened, 'Enter elements of vector m ');
   await choose(opened, 'Back to my own edits');
@@ -199,7 +213,10 @@ test('a link is untrusted text: only the own files, as text, shown read-only whe
     await page.$eval('#link-line', (line) => line.textContent),
     /^This link holds a changed scalevec: its sources are shown beside the terminal/,
   );
-  assert.match(await page.$eval('#cannot-edit', (line) => (line.hidden ? '' : line.textContent)), /Chrome or Edge 137/);
+  assert.match(
+    await page.$eval('#cannot-edit', (line) => (line.hidden ? '' : line.textContent)),
+    /Chrome or Edge 137/,
+  );
   await context.close();
 });
 
@@ -210,6 +227,9 @@ test('a link over 1.5 MB is refused when made, with a message', async () => {
   const digits = Array.from({ length: 3_000_000 }, () => Math.floor(Math.random() * 10)).join('');
   await call(page, 'setSource', 'main.cpp', `// ${digits}\nint main() {}\n`);
   await assert.rejects(call(page, 'share'), /more than a link can carry/);
-  assert.match(await notice(page), /^No link was made: the link would be .* MB, more than a link can carry \(1\.5 MB\)\.$/);
+  assert.match(
+    await notice(page),
+    /^No link was made: the link would be .* MB, more than a link can carry \(1\.5 MB\)\.$/,
+  );
   await context.close();
 });

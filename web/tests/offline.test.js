@@ -58,7 +58,10 @@ async function untilShown(page, pattern, limit = 10000) {
     if (pattern.test(text)) {
       return;
     }
-    assert.ok(Date.now() - start < limit, `no ${pattern} within ${limit} ms; the screen shows:\n${text}`);
+    assert.ok(
+      Date.now() - start < limit,
+      `no ${pattern} within ${limit} ms; the screen shows:\n${text}`,
+    );
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
 }

@@ -143,7 +143,12 @@ test('a close stores what it changed: 3,000 appends and 64 MiB in 64 KiB blocks,
   assert.equal(files['big.bin'].size, 64 * 1024 * 1024);
   const lines = Array.from({ length: 3000 }, (_, i) => `line ${i}\n`).join('').length;
   assert.ok([lines, lines + 3000].includes(files['log.txt'].size), 'every line, whatever its end');
-  assert.deepEqual(files.other, { mode: '100600', timestamp: 1000, size: 99, text: 'x'.repeat(99) });
+  assert.deepEqual(files.other, {
+    mode: '100600',
+    timestamp: 1000,
+    size: 99,
+    text: 'x'.repeat(99),
+  });
   const puts = await edited.evaluate(() => window.putBytes);
   assert.equal(puts.other, undefined, 'a file the run did not change is not stored again');
   assert.ok(puts['big.bin'] <= 2 * 64 * 1024 * 1024, `big.bin: ${puts['big.bin']} bytes stored`);

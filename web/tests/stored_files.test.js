@@ -123,3 +123,20 @@ test('a folder as storage may have left it runs: a file without bytes, a child w
   assert.equal(fd.fd_read(10).data.length, 0);
   assert.deepEqual(run.changes(), { put: new Map(), remove: [] }, 'nothing taken for a change');
 });
+
+// What the page applies to a folder held in memory (Check's), as a transaction applies it to
+// storage: each row the folder before, the changes, and the names after.
+test('changes apply as one store does: removals with what they held, then the entries', async () => {
+  const { applyChanges } = await import('../src/storage.js');
+  const entry = (name) => [name, { mode: 0o100600, timestamp: new Date(0) }];
+  const rows = [
+    [['a', 'd', 'd/x', 'd/y', 'dd'], { put: new Map(), remove: ['d'] }, ['a', 'dd']],
+    [['d', 'd/x'], { put: new Map([entry('d')]), remove: ['d'] }, ['d']],
+    [['a'], { put: new Map([entry('b')]), remove: [] }, ['a', 'b']],
+    [['a', 'b'], { clear: true, put: new Map([entry('c')]), remove: [] }, ['c']],
+  ];
+  for (const [before, changes, after] of rows) {
+    const folder = applyChanges(new Map(before.map((name) => entry(name))), changes);
+    assert.deepEqual([...folder.keys()].sort(), after, JSON.stringify([before, changes]));
+  }
+});
