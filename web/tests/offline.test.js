@@ -3,7 +3,15 @@
 // compiler or platform in its cache is fetched anew. The network is taken away with the
 // browser's own emulation, for the page and for the service worker.
 import assert from 'node:assert/strict';
-import { cpSync, mkdtempSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import {
+  cpSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  rmSync,
+  symlinkSync,
+  writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -39,6 +47,8 @@ async function servedCopy() {
       cpSync(join(site, name), join(copy, name), { recursive: true });
     }
   }
+  // The folder first: the listing may name the compiler's folder before anything copied.
+  mkdirSync(join(copy, 'shared'), { recursive: true });
   for (const name of readdirSync(join(site, 'shared'))) {
     const from = join(site, 'shared', name);
     if (name.startsWith('clang-')) {

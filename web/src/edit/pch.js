@@ -10,6 +10,11 @@ export const PCH = `${PCH_HEADER}.pch`;
 export const CONTAINERS_HEADER = 'platform_containers.h';
 export const CONTAINERS_PCH = `${CONTAINERS_HEADER}.pch`;
 
+// The platform's headers that bring standard ones of the larger header's (the string streams
+// bring <string>): in the larger header, not in the platform's, which they would make ten times
+// the size for every program.
+export const PLATFORM_CONTAINER_HEADERS = ['platform/sstream.h'];
+
 // The standard headers that the larger header holds.
 export const CONTAINER_HEADERS = [
   'algorithm',
@@ -35,21 +40,24 @@ export const CONTAINER_HEADERS = [
 export function usesContainers(sources) {
   const include = /^\s*#\s*include\s*<([\w./]+)>/gm;
   return Object.values(sources).some((text) =>
-    [...text.matchAll(include)].some((m) => CONTAINER_HEADERS.includes(m[1])),
+    [...text.matchAll(include)].some(
+      (m) => CONTAINER_HEADERS.includes(m[1]) || PLATFORM_CONTAINER_HEADERS.includes(m[1]),
+    ),
   );
 }
 
 // The larger header's text: the platform's header, then the standard ones.
 export function containersHeaderText() {
-  return (
-    `#include "${PCH_HEADER}"\n` + CONTAINER_HEADERS.map((name) => `#include <${name}>\n`).join('')
-  );
+  const names = [...PLATFORM_CONTAINER_HEADERS, ...CONTAINER_HEADERS];
+  return `#include "${PCH_HEADER}"\n` + names.map((name) => `#include <${name}>\n`).join('');
 }
 
-// The header's text, for the platform's public headers (their names in platform/).
+// The header's text, for the platform's public headers (their names in platform/), but those
+// that the larger header holds.
 export function pchHeaderText(names) {
   return names
     .filter((name) => name.endsWith('.h'))
+    .filter((name) => !PLATFORM_CONTAINER_HEADERS.includes(`platform/${name}`))
     .sort()
     .map((name) => `#include <platform/${name}>\n`)
     .join('');
