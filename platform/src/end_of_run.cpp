@@ -15,9 +15,11 @@ constinit int alive = 0;
 // read of standard input, into one message each and exit status 1, the way coreutils'
 // close_stdout does for output.
 void check_the_standard_streams() {
-    clog.rdbuf()->sync();  // standard error: a failure there has nowhere to be told
-    cerr.rdbuf()->sync();
-    const bool written = cout.rdbuf()->sync();
+    // Each after its stream's tie, as its writes went out during the run: cout's text before
+    // clog's. A failure on standard error has nowhere to be told.
+    textbuf_control(*clog.rdbuf(), &clog).sync();
+    textbuf_control(*cerr.rdbuf(), &cerr).sync();
+    const bool written = textbuf_control(*cout.rdbuf(), &cout).sync();
     const int write_error = textbuf_facts(*cout.rdbuf()).write_error();
     const int read_error = textbuf_facts(*cin.rdbuf()).read_error();
     if (!written) {

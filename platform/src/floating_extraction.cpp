@@ -99,7 +99,7 @@ istream& istream::read_floating(T& value) {
     }
     std::string text;
     int c = 0;
-    const bool number = scan_decimal(detail::textbuf_control(*buffer_), text, c);
+    const bool number = scan_decimal(detail::textbuf_control(*buffer_, this), text, c);
     const iostate at_end = c == textbuf::end_of_input ? eofbit : goodbit;
     if (!number) {
         setstate(at_end | failbit);

@@ -168,7 +168,7 @@ void file_stream_base::close() {
         setstate(ios::failbit);  // there is nothing to close
         return;
     }
-    const bool written = file_.sync();
+    const bool written = textbuf_control(file_, this).sync();
     int first_error = error();
     const int close_error = system_io::close(open_->device.descriptor());
     if (first_error == 0) {
@@ -188,7 +188,7 @@ streampos file_stream_base::tell() {
     }
     // Pending text of a stream that appends goes to the end, wherever the position was: once
     // it is out, the position is where it went.
-    if (appending_ && !file_.sync()) {
+    if (appending_ && !textbuf_control(file_, this).sync()) {
         setstate(ios::badbit);
         return -1;
     }
@@ -200,12 +200,12 @@ void file_stream_base::seek(streamoff offset, ios::seek_dir from) {
         setstate(ios::failbit);
         return;
     }
-    textbuf_control file(file_);
+    textbuf_control file(file_, this);
     long long origin = 0;
     if (from == ios::cur) {
         origin = file.tell();
     } else if (from == ios::end) {
-        origin = file_.sync() ? open_->device.size() : -1;
+        origin = file.sync() ? open_->device.size() : -1;
     }
     const long long target = offset_from(origin, offset);
     if (target < 0 || !file.seek_to(target)) {

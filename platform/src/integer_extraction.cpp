@@ -136,7 +136,7 @@ ios::iostate istream::scan_integer(Folded& value) {
     if (!start_extraction()) {
         return failbit;  // which start_extraction has set already
     }
-    return scan(detail::textbuf_control(*buffer_), flags() & basefield, value);
+    return scan(detail::textbuf_control(*buffer_, this), flags() & basefield, value);
 }
 
 // The one the header's read_integer uses, for every built-in integer type.
@@ -156,8 +156,9 @@ istream& istream::operator>>(int16& value) {
 istream& istream::operator>>(bool& value) {
     if ((flags() & boolalpha) != 0) {
         bool named = false;
-        const iostate state =
-            start_extraction() ? scan_name(detail::textbuf_control(*buffer_), named) : failbit;
+        const iostate state = start_extraction()
+                                  ? scan_name(detail::textbuf_control(*buffer_, this), named)
+                                  : failbit;
         if ((state & failbit) == 0) {
             value = named;
         }

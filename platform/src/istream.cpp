@@ -11,9 +11,9 @@ bool istream::start_extraction() {
     if (!may_read(read_kind::extraction)) {
         return false;
     }
-    detail::textbuf_control(*buffer_).flush_tie();
+    detail::textbuf_control(*buffer_, this).flush_ties();
     if ((flags() & skipws) == 0) {
-        if (buffer_->peek() == textbuf::end_of_input) {
+        if (buffer_->peek(this) == textbuf::end_of_input) {
             setstate(eofbit | failbit);
             return false;
         }
@@ -23,8 +23,8 @@ bool istream::start_extraction() {
 }
 
 bool istream::skip_white_space() {
-    detail::textbuf_control input(*buffer_);
-    int c = buffer_->peek();
+    detail::textbuf_control input(*buffer_, this);
+    int c = buffer_->peek(this);
     while (is_white_space(c)) {
         c = input.next();
     }
@@ -40,8 +40,8 @@ istream& ws(istream& stream) {
         stream.setstate(istream::failbit);  // as every read of a stream at the end or failed
         return stream;
     }
-    detail::textbuf_control input(*stream.buffer_);
-    int c = stream.buffer_->peek();
+    detail::textbuf_control input(*stream.buffer_, &stream);
+    int c = input.peek();
     while (is_white_space(c)) {
         c = input.next();
     }
@@ -53,7 +53,7 @@ istream& ws(istream& stream) {
 
 istream& istream::read_one(char& c) {
     if (start_extraction()) {
-        c = static_cast<char>(buffer_->take());
+        c = static_cast<char>(buffer_->take(this));
     }
     return *this;
 }
@@ -67,7 +67,7 @@ istream& istream::get_checked(char& c) {
     if (!may_read(read_kind::character)) {
         return *this;
     }
-    const int next = buffer_->take();
+    const int next = buffer_->take(this);
     if (next == textbuf::end_of_input) {
         setstate(eofbit | failbit);
     } else {
@@ -82,7 +82,7 @@ int istream::get() {
     if (!may_read(read_kind::character)) {
         return eof_value;
     }
-    const int c = buffer_->take();
+    const int c = buffer_->take(this);
     if (c == textbuf::end_of_input) {
         setstate(eofbit | failbit);
     } else {
@@ -99,7 +99,7 @@ istream& istream::ignore(streamsize count, int delimiter) {
     streamsize taken = 0;
     int c = 0;
     while (taken < count) {
-        c = buffer_->take();
+        c = buffer_->take(this);
         if (c == textbuf::end_of_input) {
             break;
         }
@@ -121,7 +121,7 @@ int istream::peek() {
         setstate(failbit);  // as every read but the line read
         return eof_value;
     }
-    const int c = buffer_->peek();
+    const int c = buffer_->peek(this);
     if (c == textbuf::end_of_input) {
         setstate(eofbit);
     }
@@ -173,7 +173,7 @@ streamsize istream::readsome(char* buffer, streamsize count) {
     const streamsize wanted = available < count ? available : count;
     streamsize taken = 0;
     while (taken < wanted) {
-        buffer[taken++] = static_cast<char>(buffer_->take());
+        buffer[taken++] = static_cast<char>(buffer_->take(this));
     }
     count_ = taken;
     return taken;
@@ -183,7 +183,7 @@ int istream::sync() {
     if (!may_read(read_kind::character)) {
         return -1;
     }
-    if (!buffer_->sync()) {
+    if (!buffer_->sync(this)) {
         setstate(badbit);
         return -1;
     }
@@ -197,7 +197,7 @@ istream& istream::read(char* buffer, streamsize count) {
     }
     streamsize taken = 0;
     while (taken < count) {
-        const int c = buffer_->take();
+        const int c = buffer_->take(this);
         if (c == textbuf::end_of_input) {
             break;
         }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "decoded_format.h"
+#include "textbuf_control.h"
 
 namespace platform {
 
@@ -50,7 +51,7 @@ namespace {
 
 // Stops at the first character not delivered: a buffer that delivers none takes none later, so
 // a width far beyond what the file can hold ends at once on a stream that fails.
-bool write_repeated(textbuf& buffer, char c, std::size_t count) {
+bool write_repeated(textbuf_control buffer, char c, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         if (!buffer.put(c)) {
             return false;
@@ -62,14 +63,15 @@ bool write_repeated(textbuf& buffer, char c, std::size_t count) {
 }  // namespace
 
 ostream& write_field(ostream& stream, const decoded_format& format, const field& value) {
-    textbuf& buffer = *stream.rdbuf();
+    textbuf& target = *stream.rdbuf();
+    textbuf_control buffer(target, &stream);
     const std::size_t length = value.length + (value.point ? 1 : 0) + value.zeros;
     const std::size_t padding = format.width > length ? format.width - length : 0;
     if (padding == 0 && length == value.length) {  // most values: the text alone
         if (!buffer.write(value.text, value.length)) {
             stream.setstate(ios::badbit);
         }
-        operation_done(stream, buffer);
+        operation_done(stream, target);
         return stream;
     }
     // The text is written in two pieces around the padding: before it nothing, the whole
@@ -99,14 +101,14 @@ ostream& write_field(ostream& stream, const decoded_format& format, const field&
     if (!delivered) {
         stream.setstate(ios::badbit);
     }
-    operation_done(stream, buffer);
+    operation_done(stream, target);
     return stream;
 }
 
 }  // namespace detail
 
 ostream& ostream::flush() {
-    if (!buffer_->sync()) {
+    if (!buffer_->sync(this)) {
         setstate(badbit);
     }
     return *this;

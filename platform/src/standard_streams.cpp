@@ -18,13 +18,13 @@ constinit detail::descriptor_device standard_error{system_io::standard_error};
 constinit textbuf::cell output_storage[output_buffer_size];
 constinit textbuf::cell input_storage[input_buffer_size];
 constinit textbuf output_buffer{standard_output, output_storage, output_buffer_size};
-constinit textbuf input_buffer{standard_input, input_storage, input_buffer_size, &output_buffer};
-// clog and cerr share standard error: cerr is tied to clog, which is tied to cout, so before cerr
-// writes, cout's pending text goes out and then clog's, and standard error keeps the order in
-// which clog and cerr were written.
+constinit textbuf input_buffer{standard_input, input_storage, input_buffer_size};
+// clog and cerr share standard error: cerr's buffer is tied to clog's, so that before cerr's
+// text goes out, clog's does (after cout's, the tie of both streams), and standard error keeps
+// the order in which clog and cerr were written, whichever stream writes on either buffer.
 constinit textbuf::cell error_storage[output_buffer_size];
 constinit textbuf::cell log_storage[output_buffer_size];
-constinit textbuf log_buffer{standard_error, log_storage, output_buffer_size, &output_buffer};
+constinit textbuf log_buffer{standard_error, log_storage, output_buffer_size};
 constinit textbuf error_buffer{standard_error, error_storage, output_buffer_size, &log_buffer,
                                textbuf::unit_buffered};
 
@@ -48,8 +48,9 @@ constinit const textbuf* const detail::console_buffers[4] = {&input_buffer, &out
 namespace {
 
 // The ties of the standard streams, as standard C++ has cin's and cerr's, and clog's as well:
-// all three to cout, whose pending text goes out first. Their buffers are tied so already, cerr's
-// through clog's. Made right after the streams, at the same priority.
+// all three to cout, whose pending text goes out first. Each is the stream's own: a second
+// stream on cin's buffer, tied or not, leaves cin tied. Made right after the streams, at the
+// same priority.
 struct console_ties {
     console_ties() noexcept {
         cin.tie(&cout);

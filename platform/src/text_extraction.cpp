@@ -58,13 +58,13 @@ struct copied {
 // the delimiter stays unread. Once room are stored, the next character is looked at only when
 // look_past_full is set, so that input ending right there is seen. Inline in both readers: a
 // call for each line costs a short line read a tenth of its work.
-[[gnu::always_inline]] inline copied copy_to_delimiter(textbuf& input, char* buffer,
-                                                       std::size_t room, char delimiter,
-                                                       bool look_past_full) {
+[[gnu::always_inline]] inline copied copy_to_delimiter(textbuf& input, const ios& reader,
+                                                       char* buffer, std::size_t room,
+                                                       char delimiter, bool look_past_full) {
     copied result{0, stopped_at::full_buffer};
     run r{};
     while (result.stored < room || look_past_full) {
-        if (!next_run(detail::textbuf_control(input), r)) {
+        if (!next_run(detail::textbuf_control(input, &reader), r)) {
             result.stop = stopped_at::end_of_input;
             break;
         }
@@ -76,7 +76,7 @@ struct copied {
         const auto* stop = find_delimiter(r.begin, run_end, delimiter);
         std::memcpy(buffer + result.stored, r.begin, static_cast<std::size_t>(stop - r.begin));
         result.stored += static_cast<std::size_t>(stop - r.begin);
-        detail::textbuf_control(input).take_up_to(stop);
+        detail::textbuf_control(input, &reader).take_up_to(stop);
         if (stop != run_end) {
             result.stop = stopped_at::delimiter;
             break;
@@ -104,7 +104,7 @@ istream& istream::read_word(char* word, std::size_t capacity) {
     bool ended = false;
     run r{};
     while (length + 1 < capacity) {
-        if (!next_run(detail::textbuf_control(*buffer_), r)) {
+        if (!next_run(detail::textbuf_control(*buffer_, this), r)) {
             ended = true;
             break;
         }
@@ -113,7 +113,7 @@ istream& istream::read_word(char* word, std::size_t capacity) {
         const auto* stop = find_white_space(r.begin, limit);
         std::memcpy(word + length, r.begin, static_cast<std::size_t>(stop - r.begin));
         length += static_cast<std::size_t>(stop - r.begin);
-        detail::textbuf_control(*buffer_).take_up_to(stop);
+        detail::textbuf_control(*buffer_, this).take_up_to(stop);
         if (stop != limit) {
             break;  // the white space after the word
         }
@@ -121,7 +121,7 @@ istream& istream::read_word(char* word, std::size_t capacity) {
     word[length] = '\0';
     if (length == 0) {
         setstate(failbit);  // a buffer of one byte holds no word
-    } else if (ended || (length + 1 == capacity && buffer_->peek() == textbuf::end_of_input)) {
+    } else if (ended || (length + 1 == capacity && buffer_->peek(this) == textbuf::end_of_input)) {
         setstate(eofbit);
     }
     return *this;
@@ -139,7 +139,7 @@ istream& istream::operator>>(std::string& word) {
     bool ended = false;
     run r{};
     while (word.size() < limit) {
-        if (!next_run(detail::textbuf_control(*buffer_), r)) {
+        if (!next_run(detail::textbuf_control(*buffer_, this), r)) {
             ended = true;
             break;
         }
@@ -147,12 +147,13 @@ istream& istream::operator>>(std::string& word) {
         const auto* run_end = r.begin + std::min(room, static_cast<std::size_t>(r.end - r.begin));
         const auto* stop = find_white_space(r.begin, run_end);
         word.append(as_chars(r.begin), static_cast<std::size_t>(stop - r.begin));
-        detail::textbuf_control(*buffer_).take_up_to(stop);
+        detail::textbuf_control(*buffer_, this).take_up_to(stop);
         if (stop != run_end) {
             break;
         }
     }
-    const bool at_end = ended || (word.size() == limit && buffer_->peek() == textbuf::end_of_input);
+    const bool at_end =
+        ended || (word.size() == limit && buffer_->peek(this) == textbuf::end_of_input);
     // Without skipws, white space first is no word. One change of state, so that exceptions()
     // sees every bit it sets.
     setstate((at_end ? eofbit : goodbit) | (word.empty() ? failbit : goodbit));
@@ -166,7 +167,7 @@ istream& getline(istream& stream, std::string& line, char delimiter) {
     if (!stream.may_read(istream::read_kind::character)) {
         return stream;
     }
-    detail::textbuf_control buffer(*stream.rdbuf());
+    detail::textbuf_control buffer(*stream.rdbuf(), &stream);
     line.clear();
     bool taken = false;
     run r{};
@@ -195,8 +196,8 @@ istream& istream::get(char* buffer, streamsize count, char delimiter) {
     if (!may_read(read_kind::character)) {
         return *this;
     }
-    const copied read =
-        copy_to_delimiter(*buffer_, buffer, static_cast<std::size_t>(count - 1), delimiter, true);
+    const copied read = copy_to_delimiter(*buffer_, *this, buffer,
+                                          static_cast<std::size_t>(count - 1), delimiter, true);
     buffer[read.stored] = '\0';
     count_ = static_cast<streamsize>(read.stored);
     // One change of state, so that exceptions() sees every bit it sets.
@@ -215,12 +216,12 @@ istream& istream::getline(char* buffer, streamsize count, char delimiter) {
     if (!may_read(read_kind::line)) {
         return *this;
     }
-    const copied read =
-        copy_to_delimiter(*buffer_, buffer, static_cast<std::size_t>(count - 1), delimiter, false);
+    const copied read = copy_to_delimiter(*buffer_, *this, buffer,
+                                          static_cast<std::size_t>(count - 1), delimiter, false);
     buffer[read.stored] = '\0';
     count_ = static_cast<streamsize>(read.stored);
     if (read.stop == stopped_at::delimiter) {
-        buffer_->take();  // the delimiter, taken and not stored
+        buffer_->take(this);  // the delimiter, taken and not stored
         ++count_;
     } else if (read.stop == stopped_at::end_of_input) {
         setstate(read.stored == 0 ? eofbit | failbit : eofbit);  // after the count: it may throw

@@ -1,10 +1,12 @@
 #include "textbuf_control.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "device.h"
+#include "platform/ostream.h"
 #include "platform/reason.h"
 #include "system_io.h"
 
@@ -39,28 +41,28 @@ textbuf::cell* drop_carriage_returns(textbuf::cell* begin, textbuf::cell* end) {
 
 }  // namespace
 
-int textbuf::underflow() {
+int textbuf::underflow(const ios* reader) {
     // A block may hold nothing but carriage returns, so it may take several.
     while (input_.next == input_.end) {
         if (input_ended_) {
             return end_of_input;
         }
-        fill();
+        fill(reader);
     }
     return as_int(*input_.next);
 }
 
-int textbuf::take_slow() {
-    const int c = underflow();
+int textbuf::take_slow(const ios* reader) {
+    const int c = underflow(reader);
     if (c != end_of_input) {
         ++input_.next;
     }
     return c;
 }
 
-void textbuf::fill() {
-    start_reading();
-    flush_tie();  // every prompt is out before the program waits for input
+void textbuf::fill(const ios* reader) {
+    start_reading(reader);
+    flush_ties(reader);  // every prompt is out before the program waits for input
     cell* const last_block_end = input_.end;
     const long last_raw_length = raw_length_;
     const bool last_dropped_any = dropped_any_;
@@ -104,9 +106,9 @@ void textbuf::reset_reading() {
     input_ended_ = false;
 }
 
-void textbuf::start_reading() {
+void textbuf::start_reading(const ios* reader) {
     if (direction_ == direction::writing) {
-        sync();
+        sync(reader);
         stop_writing();
     }
     direction_ = direction::reading;
@@ -208,15 +210,23 @@ void textbuf::stop_writing() {
 
 // A text that does not fit in the room left, or no text: a character at a time, each going
 // out with the buffer when it is full.
-bool textbuf::write_slow(const char* text, std::size_t length) {
+bool textbuf::write_slow(const char* text, std::size_t length, const ios* writer) {
     bool delivered = true;
     for (std::size_t i = 0; i < length; ++i) {
-        delivered = put(text[i]) && delivered;
+        delivered = put(text[i], writer) && delivered;
     }
     return delivered;
 }
 
-bool textbuf::put_slow(char c) {
+bool textbuf::put_slow(char c, const ostream* writer) {
+    return put_slow(c, static_cast<const ios*>(writer));
+}
+
+bool textbuf::write_slow(const char* text, std::size_t length, const ostream* writer) {
+    return write_slow(text, length, static_cast<const ios*>(writer));
+}
+
+bool textbuf::put_slow(char c, const ios* writer) {
     if (device_ == nullptr || read_only_) {
         return false;  // no file to deliver it to
     }
@@ -228,21 +238,57 @@ bool textbuf::put_slow(char c) {
         if (!start_writing()) {
             return false;
         }
-    } else if (!sync()) {  // the buffer is full
+    } else if (!sync(writer)) {  // the buffer is full
         return false;
     }
     *output_.next++ = static_cast<cell>(c);
     return true;
 }
 
-bool textbuf::sync() {
+namespace {
+
+// Writes out the stream's tie after its own tie, and so on, since each of them writes text out:
+// the chain is followed to its end, or to where it would close a circle, which standard C++
+// forbids and a tie() may still make.
+[[gnu::noinline]] void flush_chain(const ios* stream) {
+    constexpr int longest_chain = 16;
+    const ostream* chain[longest_chain];
+    int length = 0;
+    for (const ios* link = stream; link != nullptr && length < longest_chain;) {
+        const ostream* const tie = link->tie();
+        if (tie == nullptr || tie == stream ||
+            std::find(chain, chain + length, tie) != chain + length) {
+            break;
+        }
+        chain[length++] = tie;
+        link = tie;
+    }
+    while (length > 0) {
+        chain[--length]->rdbuf()->sync();
+    }
+}
+
+}  // namespace
+
+void textbuf::flush_ties(const ios* stream) {
+    if (stream != nullptr && stream->tie() != nullptr) {
+        flush_chain(stream);
+    }
+    if (tied_ != nullptr) {
+        tied_->flush_ties(nullptr);
+        tied_->sync();
+    }
+}
+
+bool textbuf::sync(const ios* writer) {
     if (direction_ != direction::writing) {
         return write_error_ == 0;
     }
-    const auto pending = static_cast<std::size_t>(output_.next - base_);
-    if (pending > 0) {
-        flush_tie();  // what the tied stream holds was written first
+    if (output_.next != base_) {
+        flush_ties(writer);  // what the tied streams hold was written first
     }
+    // Counted after the ties: a tie on this very buffer has written it out already.
+    const auto pending = static_cast<std::size_t>(output_.next - base_);
     output_.next = base_;
     update_output_end();
     // After a failed write the rest of the output is dropped: the failure is reported once, at
@@ -310,12 +356,13 @@ bool textbuf::record_write(int error) {
 namespace detail {
 
 bool textbuf_control::write_direct(const char* bytes, std::size_t length) {
-    return buffer_.sync() && buffer_.write_out(reinterpret_cast<const cell*>(bytes), length);
+    return buffer().sync(stream_) &&
+           buffer().write_out(reinterpret_cast<const cell*>(bytes), length);
 }
 
 bool textbuf_control::seek_to(long long offset) {
-    textbuf& b = buffer_;
-    const bool moved = b.sync();
+    textbuf& b = buffer();
+    const bool moved = b.sync(stream_);
     if (b.direction_ == textbuf::direction::writing) {
         b.stop_writing();
     }
@@ -327,7 +374,7 @@ bool textbuf_control::seek_to(long long offset) {
 }
 
 long long textbuf_control::tell() {
-    textbuf& b = buffer_;
+    textbuf& b = buffer();
     std::size_t pending = 0;
     if (b.direction_ == textbuf::direction::writing) {
         pending = static_cast<std::size_t>(b.output_.next - b.base_);
@@ -348,7 +395,7 @@ long long textbuf_control::tell() {
 }
 
 void textbuf_control::attach(device* file) noexcept {
-    textbuf& b = buffer_;
+    textbuf& b = buffer();
     b.device_ = file;
     b.binary_ = false;
     b.read_only_ = false;

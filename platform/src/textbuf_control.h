@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "device.h"
+#include "platform/ios.h"
 #include "platform/textbuf.h"
 
 namespace platform::detail {
@@ -32,7 +33,7 @@ public:
     int read_error() const noexcept { return facts_.read_error_; }
     int write_error() const noexcept { return facts_.write_error_; }
 
-private:
+protected:
     const textbuf& facts_;
 };
 
@@ -40,48 +41,64 @@ class textbuf_control : public textbuf_facts {
 public:
     using cell = textbuf::cell;
 
-    explicit textbuf_control(textbuf& buffer) noexcept : textbuf_facts(buffer), buffer_(buffer) {}
+    // For the stream that reads or writes through the buffer, whose tie is written out before
+    // the buffer asks the system for input or writes text out; none for the platform's own
+    // calls outside a stream.
+    explicit textbuf_control(textbuf& buffer, const ios* stream = nullptr) noexcept
+        : textbuf_facts(buffer), stream_(stream) {}
 
     // --- Reading ---------------------------------------------------------------------------
 
     // As the buffer's own: the next character without taking it, and taking it.
-    int peek() { return buffer_.peek(); }
-    int take() { return buffer_.take(); }
+    int peek() { return buffer().peek(stream_); }
+    int take() { return buffer().take(stream_); }
 
     // Takes the character that peek has just returned, and returns the one after it.
     int next() {
-        ++buffer_.input_.next;
-        return buffer_.peek();
+        ++buffer().input_.next;
+        return buffer().peek(stream_);
     }
 
     // For a reader that scans a run of characters at once: those read but not yet taken are
     // [unread(), unread_end()); take_up_to(p) takes those before p.
-    const cell* unread() const noexcept { return buffer_.input_.next; }
-    const cell* unread_end() const noexcept { return buffer_.input_.end; }
+    const cell* unread() const noexcept { return buffer().input_.next; }
+    const cell* unread_end() const noexcept { return buffer().input_.end; }
     void take_up_to(const cell* position) noexcept {
-        buffer_.input_.next += position - buffer_.input_.next;
+        buffer().input_.next += position - buffer().input_.next;
     }
 
     // Steps back over the character taken last, storing c in its place; false when it is no
     // longer in the buffer (it came with an earlier block, or nothing was taken).
     bool put_back(char c) noexcept {
-        if (buffer_.input_.next == buffer_.base_ || buffer_.input_.next == nullptr) {
+        if (buffer().input_.next == buffer().base_ || buffer().input_.next == nullptr) {
             return false;
         }
-        *--buffer_.input_.next = static_cast<cell>(c);
+        *--buffer().input_.next = static_cast<cell>(c);
         return true;
     }
     // The character taken last, when it is still in the buffer, or end_of_input.
     int last_taken() const noexcept {
-        const cell* const next = buffer_.input_.next;
-        return next == buffer_.base_ || next == nullptr ? textbuf::end_of_input : next[-1];
+        const cell* const next = buffer().input_.next;
+        return next == buffer().base_ || next == nullptr ? textbuf::end_of_input : next[-1];
     }
 
-    // Writes out the tied buffer's output now: before every extraction, whether or not it
-    // will have to wait for input.
-    void flush_tie() { buffer_.flush_tie(); }
+    // Writes out the stream's tie, and the tied buffer's output, now: before every
+    // extraction, whether or not it will have to wait for input.
+    void flush_ties() {
+        // Most streams and buffers have no tie: nothing to follow then.
+        if (buffer().tied_ != nullptr || (stream_ != nullptr && stream_->tie() != nullptr)) {
+            buffer().flush_ties(stream_);
+        }
+    }
 
     // --- Writing ---------------------------------------------------------------------------
+
+    // As the buffer's own, with the stream's tie written out before text goes out.
+    bool put(char c) { return buffer().put(c, stream_); }
+    bool write(const char* text, std::size_t length) {
+        return buffer().write(text, length, stream_);
+    }
+    bool sync() { return buffer().sync(stream_); }
 
     // Writes bytes at once, after any pending output, bypassing the buffer and the line-end
     // rule: for control sequences that are not part of the program's text.
@@ -105,9 +122,9 @@ public:
     // The storage the buffer reads and writes in, for a buffer with nothing read or pending
     // (one just attached): a file stream's, allocated while its file is open.
     void set_storage(cell* storage, std::size_t capacity) noexcept {
-        buffer_.base_ = storage;
-        buffer_.capacity_ = capacity;
-        buffer_.reset_reading();
+        buffer().base_ = storage;
+        buffer().capacity_ = capacity;
+        buffer().reset_reading();
     }
 
     // Exchanges everything the two buffers hold, their devices, storage, positions and
@@ -115,36 +132,24 @@ public:
     void swap(textbuf& other) noexcept {
         // The streams on each buffer stay on it: they hold the address of its windows, whose
         // positions move with the rest.
-        const textbuf held = buffer_;
-        buffer_ = other;
+        const textbuf held = buffer();
+        buffer() = other;
         other = held;
-    }
-
-    // The buffer whose output is written out before this one reads or writes out its own, and
-    // whether buf is that one or is reached from it through the ties of the buffers after it.
-    void tie_to(textbuf* buffer) noexcept { buffer_.tied_ = buffer; }
-    bool reaches(const textbuf* buffer) const noexcept {
-        for (const textbuf* tied = buffer_.tied_; tied != nullptr; tied = tied->tied_) {
-            if (tied == buffer) {
-                return true;
-            }
-        }
-        return false;
     }
 
     // Binary: no text rules, neither on reading (carriage returns and 0x1A are bytes like any
     // other) nor on writing (a line feed stays a line feed).
-    void set_binary(bool binary) noexcept { buffer_.binary_ = binary; }
+    void set_binary(bool binary) noexcept { buffer().binary_ = binary; }
 
     // Read only: a character written fails at once, as when no file is open, instead of
     // waiting in the buffer for a write that the system will refuse.
-    void set_read_only(bool read_only) noexcept { buffer_.read_only_ = read_only; }
+    void set_read_only(bool read_only) noexcept { buffer().read_only_ = read_only; }
 
     // Whether each line feed is written out as a carriage return and a line feed. Unless set
     // otherwise, the system's own text rule: how it stores the end of a line in a text file.
     // Reading accepts both either way, since carriage returns are dropped.
     void set_crlf_line_ends(bool crlf) noexcept {
-        buffer_.line_ends_ = crlf ? textbuf::line_ends::crlf : textbuf::line_ends::lf;
+        buffer().line_ends_ = crlf ? textbuf::line_ends::crlf : textbuf::line_ends::lf;
     }
 
     // Where a buffer keeps the ends of its windows, as byte offsets in it: for a host that reads
@@ -161,10 +166,14 @@ public:
 
     // Keeps error as the reason for a failed read, unless one failed before: a read of the same
     // input outside the buffer (the key wait's) fails the buffer's input too.
-    void note_read_error(int error) noexcept { buffer_.note_read_error(error); }
+    void note_read_error(int error) noexcept { buffer().note_read_error(error); }
 
 private:
-    textbuf& buffer_;
+    // The buffer itself, held once (by textbuf_facts), so that a control passed by value is two
+    // pointers, which travel in registers.
+    textbuf& buffer() const noexcept { return const_cast<textbuf&>(facts_); }
+
+    const ios* stream_;
 };
 
 }  // namespace platform::detail

@@ -76,6 +76,59 @@ TEST(SharedBuffer, UnitbufIsEachStreamsOwn) {
     EXPECT_EQ(shared.written(), "qerr");
 }
 
+// What writes out a stream's tie: a read that has to ask the system for input, and text that
+// goes out.
+void reach_the_system(istream& in) {
+    in.get();
+}
+void reach_the_system(ostream& out) {
+    out << 'x' << flush;
+}
+
+struct tie_case {
+    const char* what;
+    bool first_tied;   // to the screen, before the second stream is made
+    bool second_tied;  // what the second stream, on the first's buffer, sets for itself
+};
+
+// The second stream reaches the system first, then the first one; each time the screen holds
+// text, which goes out only when the stream that reaches the system is tied to it.
+template <class Stream>
+void check_ties(const tie_case& c) {
+    SCOPED_TRACE(c.what);
+    block_device screen_device;
+    textbuf::cell screen_storage[64];
+    textbuf screen_buffer(screen_device, screen_storage, sizeof screen_storage);
+    ostream screen(screen_buffer);
+    shared_buffer shared("a");
+    Stream first(shared.buffer());
+    first.tie(c.first_tied ? &screen : nullptr);
+    Stream second(shared.buffer());
+    second.tie(c.second_tied ? &screen : nullptr);
+    EXPECT_EQ(first.tie(), c.first_tied ? &screen : nullptr);
+    screen << "1";
+    reach_the_system(second);
+    EXPECT_EQ(screen_device.output(), c.second_tied ? "1" : "");
+    screen << "2";
+    reach_the_system(first);
+    EXPECT_EQ(screen_device.output(), c.first_tied ? "12" : c.second_tied ? "1" : "");
+}
+
+// A tie is its stream's own: a second stream on cin's buffer that unties itself leaves cin
+// tied, and one on cout's buffer tied to another stream leaves cout untied.
+TEST(SharedBuffer, ATieIsEachStreamsOwn) {
+    const tie_case cases[] = {
+        {"both tied", true, true},
+        {"the first tied, the second untied (as on cin's buffer)", true, false},
+        {"the first untied, the second tied (as on cout's buffer)", false, true},
+        {"neither tied", false, false},
+    };
+    for (const tie_case& c : cases) {
+        check_ties<istream>(c);
+        check_ties<ostream>(c);
+    }
+}
+
 // Standard C++ lets a stream on a file stream's buffer end after the file stream: it must not
 // touch the buffer, which has gone with the file stream.
 TEST_F(FileStream, AStreamOnAFileStreamsBufferMayEndAfterIt) {

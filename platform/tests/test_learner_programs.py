@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import unittest
 
-from demo_testing import fresh_folder, program, run, text_out
+from demo_testing import TerminalSession, fresh_folder, posix_only, program, run, text_out
 
 
 class Table(unittest.TestCase):
@@ -58,11 +58,22 @@ class Notes(unittest.TestCase):
 
 
 class Order(unittest.TestCase):
+    ORDER = b"one\ntwo\nthree\nfive\nfour\n6\nseven\neight\nnine\n"
+
     def test_cout_and_then_clog_come_before_each_cerr_message(self):
         with fresh_folder() as folder:
             shared = subprocess.run([program("learner_order")], cwd=folder, stdin=subprocess.DEVNULL,
                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
-        self.assertEqual(shared.stdout, text_out(b"one\ntwo\nthree\nfive\nfour\n6\n"))
+        self.assertEqual(shared.stdout, text_out(self.ORDER))
+
+    @posix_only("the terminal's text is read back from a pseudo-terminal")
+    def test_at_a_terminal_each_text_goes_out_as_it_is_written(self):
+        # clog too writes at once at a terminal, so its line comes before cout's next one.
+        with fresh_folder() as folder, TerminalSession(program("learner_order"), folder) as session:
+            session.drain()
+            self.assertEqual(session.wait(), 0)
+        self.assertEqual(session.screen.replace(b"\r\n", b"\n"),
+                         b"one\ntwo\nthree\nfour\nfive\n6\nseven\neight\nnine\n")
 
 
 class Prices(unittest.TestCase):

@@ -217,9 +217,11 @@ public:
     // The stream whose pending output is written out before this one reads (before every >>,
     // and before any read that has to wait for input) and before this one writes out its own;
     // null for none. cin, cerr and clog are tied to cout; a file stream to none. tie(s) ties
-    // this stream to s, or unties it (nullptr), and gives the one before.
+    // this stream to s, or unties it (nullptr), and gives the one before. The tie is this
+    // stream's alone: another stream on the same buffer keeps its own, and the buffer holds
+    // none of it (its slow paths are given the stream that reads or writes).
     ostream* tie() const noexcept { return tie_; }
-    ostream* tie(ostream* stream) noexcept;
+    ostream* tie(ostream* stream) noexcept { return exchange(tie_, stream); }
 
     // Accepted, as standard C++ has it, and changes nothing: the platform's streams never share
     // a buffer with C's stdio, so they are as fast either way (and are never in step with

@@ -60,20 +60,21 @@ template <class T>
 concept unscoped_enumeration =
     std::is_enum_v<T> && std::is_convertible_v<T, std::underlying_type_t<T>>;
 
-// One character into a stream's buffer; the stream turns bad when it cannot be delivered.
+// One character into a stream's buffer; the stream turns bad when it cannot be delivered. The
+// stream's tie goes out before the buffer writes out.
 inline void put_into(ios& stream, textbuf& buffer, char c) {
-    if (!buffer.put(c)) {
+    if (!buffer.put(c, &stream)) {
         stream.setstate(ios::badbit);
     }
 }
 
 // The end of every output operation: a stream with unitbuf, and any stream on a terminal,
-// writes its text out.
+// writes its text out, after its tie's.
 inline void operation_done(const ios& stream, textbuf& buffer) {
     if ((stream.flags() & ios::unitbuf) != 0) {
-        buffer.sync();
+        buffer.sync(&stream);
     } else {
-        buffer.operation_done();
+        buffer.operation_done(&stream);
     }
 }
 
@@ -264,7 +265,7 @@ private:
     // it cannot be delivered, and a terminal receiving it at once. Inline, since a program
     // that echoes a file writes one character at a time.
     ostream& emit(const char* text, std::size_t length) {
-        if (!buffer_->write(text, length)) {
+        if (!buffer_->write(text, length, this)) {
             setstate(badbit);
         }
         detail::operation_done(*this, *buffer_);

@@ -29,10 +29,15 @@
 namespace platform {
 
 class ios;
+class ostream;
+class textbuf;
 namespace detail {
 class device;
 class textbuf_facts;
 class textbuf_control;
+// A stream's characters into its buffer, and the end of its output operations (ostream.h).
+inline void put_into(ios& stream, textbuf& buffer, char c);
+inline void operation_done(const ios& stream, textbuf& buffer);
 }  // namespace detail
 
 class textbuf {
@@ -52,9 +57,11 @@ public:
 
     // The buffer does not own its storage or its device: console buffers live for the whole
     // run, and a file stream owns both. Before this buffer asks the system for input, and
-    // before it writes out output of its own, the tied buffer's output is written out: a
-    // prompt is seen before the program waits, and an error message comes after the text
-    // before it. The streams made on a unit_buffered buffer start with unitbuf.
+    // before it writes out output of its own, the tied buffer's output is written out: a fact
+    // of the two buffers, whichever stream reads or writes, as clog's text goes out before
+    // cerr's on the standard error they share. (A stream's own tie, ios.h, is the stream's:
+    // the stream gives it to the slow paths below.) The streams made on a unit_buffered
+    // buffer start with unitbuf.
     enum buffering : bool { buffered, unit_buffered };
     constexpr textbuf(detail::device& device, cell* storage, std::size_t capacity,
                       textbuf* tied = nullptr, buffering mode = buffered) noexcept
@@ -70,10 +77,10 @@ public:
     // --- Reading ---------------------------------------------------------------------------
 
     // The next character without taking it, or end_of_input.
-    int peek() { return input_.next < input_.end ? as_int(*input_.next) : underflow(); }
+    int peek() { return peek(no_stream); }
 
     // Takes the next character, or returns end_of_input.
-    int take() { return input_.next < input_.end ? as_int(*input_.next++) : take_slow(); }
+    int take() { return take(no_stream); }
 
     // How many characters can be read without asking the system: those the buffer holds, or -1
     // once the input has ended and none is left.
@@ -87,34 +94,17 @@ public:
     // --- Writing ---------------------------------------------------------------------------
 
     // Stores one character; false when it cannot be delivered.
-    bool put(char c) {
-        if (output_.next < output_.end) [[likely]] {
-            *output_.next++ = static_cast<cell>(c);
-            return true;
-        }
-        return put_slow(c);
-    }
+    bool put(char c) { return put(c, no_stream); }
     // Stores a text: one copy when it fits in the room left, as most do.
-    bool write(const char* text, std::size_t length) {
-        if (length - 1 < static_cast<std::size_t>(put_end_ - output_.next)) [[likely]] {
-            __builtin_memcpy(output_.next, text, length);
-            output_.next += length;
-            return true;
-        }
-        return write_slow(text, length);
-    }
+    bool write(const char* text, std::size_t length) { return write(text, length, no_stream); }
 
     // Called at the end of every output operation: a terminal receives the text at once. (A
     // stream with unitbuf writes its text out itself.)
-    void operation_done() {
-        if (write_through_) {
-            sync();
-        }
-    }
+    void operation_done() { operation_done(nullptr); }
 
     // Writes out the pending output, after the tied buffer's; false when that failed now or
     // before.
-    bool sync();
+    bool sync() { return sync(nullptr); }
 
 private:
     // The platform's own code and its tests control the buffer through textbuf_control.h; a
@@ -124,6 +114,51 @@ private:
     friend class ios;
     friend class istream;
     friend class ostream;
+    friend void detail::put_into(ios& stream, textbuf& buffer, char c);
+    friend void detail::operation_done(const ios& stream, textbuf& buffer);
+
+    // The paths of a stream: as the public ones, with the stream that reads or writes, whose
+    // tie is written out when the slow path asks the system for input or writes text out. A
+    // tie is looked at there only, so that the per-character paths stay a pointer comparison.
+    // Null for none: a program's own call of the buffer's members. The stream comes as its own
+    // class and is seen as an ios on the slow path only, so that an ostream's inline paths never
+    // look up its virtual base for it.
+    template <class Stream>
+    int peek(const Stream* reader) {
+        return input_.next < input_.end ? as_int(*input_.next) : underflow(as_ios(reader));
+    }
+    template <class Stream>
+    int take(const Stream* reader) {
+        return input_.next < input_.end ? as_int(*input_.next++) : take_slow(as_ios(reader));
+    }
+    template <class Stream>
+    bool put(char c, const Stream* writer) {
+        if (output_.next < output_.end) [[likely]] {
+            *output_.next++ = static_cast<cell>(c);
+            return true;
+        }
+        return put_slow(c, writer);
+    }
+    template <class Stream>
+    bool write(const char* text, std::size_t length, const Stream* writer) {
+        if (length - 1 < static_cast<std::size_t>(put_end_ - output_.next)) [[likely]] {
+            __builtin_memcpy(output_.next, text, length);
+            output_.next += length;
+            return true;
+        }
+        return write_slow(text, length, writer);
+    }
+    template <class Stream>
+    static const ios* as_ios(const Stream* stream) noexcept {
+        return stream;
+    }
+    static constexpr const ios* no_stream = nullptr;
+    void operation_done(const ios* writer) {
+        if (write_through_) {
+            sync(writer);
+        }
+    }
+    bool sync(const ios* writer);
 
     // A copy would share the storage and the device: only the control surface copies, to
     // exchange two buffers (textbuf_control::swap).
@@ -147,23 +182,22 @@ private:
     // window ends where it starts, and the slow path moves it on.
     void update_output_end() noexcept { output_.end = write_through_ ? output_.next : put_end_; }
 
-    // Writes out the tied buffer's output, after that of the buffer it is tied to in turn: a
-    // prompt is seen before the program waits.
-    void flush_tie() {
-        if (tied_ != nullptr) {
-            tied_->flush_tie();
-            tied_->sync();
-        }
-    }
+    // Writes out the output of the stream's tie (none for a null stream), then the tied
+    // buffer's, after that of the buffer it is tied to in turn: a prompt is seen before the
+    // program waits, and cout's text, then clog's, before cerr's.
+    void flush_ties(const ios* stream);
     void note_read_error(int error) noexcept;
 
-    int underflow();
-    int take_slow();
-    bool put_slow(char c);
-    bool write_slow(const char* text, std::size_t length);
-    void fill();
+    int underflow(const ios* reader);
+    int take_slow(const ios* reader);
+    bool put_slow(char c, const ios* writer);
+    bool write_slow(const char* text, std::size_t length, const ios* writer);
+    // The same for an ostream's own inline paths, which then never find its virtual base.
+    bool put_slow(char c, const ostream* writer);
+    bool write_slow(const char* text, std::size_t length, const ostream* writer);
+    void fill(const ios* reader);
     long raw_bytes_taken();
-    void start_reading();
+    void start_reading(const ios* reader);
     // Gives back what was read ahead; 0, or why the place reading reached could not be found.
     int stop_reading();
     // Whether the file still reaches the position: 0, or changed_while_read when another
