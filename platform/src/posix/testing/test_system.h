@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "../../defaults/testing/descriptor_calls.h"
+#include "../../defaults/testing/descriptor_copies.h"
+
 namespace platform::testing {
 
 inline constexpr bool crlf_line_ends = false;
@@ -24,31 +27,6 @@ inline constexpr bool has_large_files = true;
 inline constexpr bool catches_exceptions = true;
 // The system's error for an access that the file's rights refuse.
 inline constexpr int access_denied = EACCES;
-
-inline long read_fd(int fd, void* buffer, std::size_t length) {
-    return static_cast<long>(::read(fd, buffer, length));
-}
-inline long write_fd(int fd, const void* bytes, std::size_t length) {
-    return static_cast<long>(::write(fd, bytes, length));
-}
-inline long long seek_fd(int fd, long long offset, int whence) {
-    return ::lseek(fd, static_cast<off_t>(offset), whence);
-}
-inline long read_at_fd(int fd, void* buffer, std::size_t length, long long offset) {
-    return static_cast<long>(::pread(fd, buffer, length, static_cast<off_t>(offset)));
-}
-inline int close_fd(int fd) {
-    return ::close(fd);
-}
-inline int dup_fd(int fd) {
-    return ::dup(fd);
-}
-inline int dup2_fd(int fd, int to) {
-    return ::dup2(fd, to);
-}
-inline int make_pipe(int ends[2]) {
-    return ::pipe(ends);
-}
 
 // A new empty file that no name leads to, open for reading and writing, or -1; it vanishes
 // when closed. On Linux it lives in memory.

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "../../defaults/testing/descriptor_calls.h"
+
 namespace platform::testing {
 
 inline constexpr bool crlf_line_ends = false;
@@ -26,21 +28,6 @@ inline constexpr bool has_permission_bits = false;
 inline constexpr bool has_large_files = true;
 inline constexpr bool catches_exceptions = true;
 
-inline long read_fd(int fd, void* buffer, std::size_t length) {
-    return static_cast<long>(::read(fd, buffer, length));
-}
-inline long write_fd(int fd, const void* bytes, std::size_t length) {
-    return static_cast<long>(::write(fd, bytes, length));
-}
-inline long long seek_fd(int fd, long long offset, int whence) {
-    return ::lseek(fd, static_cast<off_t>(offset), whence);
-}
-inline long read_at_fd(int fd, void* buffer, std::size_t length, long long offset) {
-    return static_cast<long>(::pread(fd, buffer, length, static_cast<off_t>(offset)));
-}
-inline int close_fd(int fd) {
-    return ::close(fd);
-}
 inline int dup_fd(int) {
     errno = ENOTSUP;
     return -1;
