@@ -77,7 +77,15 @@ function streamWatch(run) {
       }
     };
   };
-  const activate = (on) => (active = on);
+  const activate = (on) => {
+    active = on;
+    if (on) {
+      // Hidden, the view is read only when the program waits or ends, or is shown again.
+      const view = run.page.streamView;
+      watch.quiet = !view.shown;
+      view.onShown = (shown) => watch.setQuiet(!shown);
+    }
+  };
   return { table, watch, watchFiles, activate };
 }
 

@@ -232,6 +232,12 @@ export class StreamTable {
 // Moments worth showing: the streams' state at each call to the system that changed it, each
 // moment carrying only the streams that changed ({ call, changed, left }), sent on at most
 // every interval milliseconds, and at once when the program waits or ends.
+//
+// While the view is hidden (quiet), a call is only noted: the streams are read once, when the
+// program waits or ends (flush) or the view is shown again, so that the latest state is still
+// as of the last call to the system, at no cost per call. The moments between are not kept:
+// the scrub bar looks back over the moments since the view was last shown, with one moment for
+// each wait in between, a trade of the moments' detail for a run as fast as one not watched.
 export class StreamWatch {
   constructor(table, send, interval = 16) {
     this.table = table;
@@ -240,10 +246,33 @@ export class StreamWatch {
     this.last = new Map(); // name -> the state last sent
     this.moments = [];
     this.sentAt = 0;
+    this.quiet = false;
+    this.unseen = null; // quiet: the last call not yet read
+  }
+
+  // Whether the view is hidden; shown again, the streams are read as of the last call.
+  setQuiet(quiet) {
+    this.quiet = quiet;
+    if (!quiet) {
+      this.flush();
+    }
   }
 
   // At a call to the system, before it is made: what the program did up to it.
   call(name) {
+    if (this.quiet) {
+      this.unseen = name;
+      return;
+    }
+    this.observe(name);
+    const now = performance.now();
+    if (now - this.sentAt >= this.interval) {
+      this.flush(now);
+    }
+  }
+
+  observe(name) {
+    this.unseen = null;
     const states = this.table.read();
     let changed = NONE;
     for (const state of states) {
@@ -261,10 +290,6 @@ export class StreamWatch {
     }
     if (changed !== NONE || left !== NONE || name === 'exit') {
       this.keep({ call: name, changed, left });
-    }
-    const now = performance.now();
-    if (now - this.sentAt >= this.interval) {
-      this.flush(now);
     }
   }
 
@@ -293,6 +318,9 @@ export class StreamWatch {
   // Sends what is kept now, with the streams' whole state as of the last moment: the program
   // waits, or has ended.
   flush(now = performance.now()) {
+    if (this.unseen !== null) {
+      this.observe(this.unseen);
+    }
     this.sentAt = now;
     if (this.moments.length > 0) {
       const moments = this.moments;

@@ -61,6 +61,9 @@ export class StreamView {
     this.drawing = false;
     // Whether the next run's calls are watched at all: the benchmark's baseline turns it off.
     this.watching = true;
+    // Told when the view is shown or hidden: the run then reads the streams at each call, or
+    // only when the program waits or ends.
+    this.onShown = () => {};
     // Step by step, where the page offers it (offerStepping): whether the next run pauses at
     // each call to the system, and the pause it is in.
     this.stepping = false;
@@ -148,10 +151,15 @@ export class StreamView {
     this.draw();
   }
 
+  get shown() {
+    return !this.body.hidden;
+  }
+
   setShown(shown) {
     this.body.hidden = !shown;
     this.toggle.textContent = shown ? 'Hide the streams' : 'Show the streams';
     this.toggle.setAttribute('aria-expanded', String(shown));
+    this.onShown(shown);
     this.draw();
   }
 

@@ -45,8 +45,18 @@ export async function runOnTerminal(run, wasm, program) {
     }
   };
   const limit = await run.folder.room();
-  const { watching: watch, stepping: step } = run.page.streamView;
-  worker.postMessage({ wasm, name: program, entries: stored, limit, terminal: true, watch, step });
+  const { watching: watch, stepping: step, shown } = run.page.streamView;
+  run.page.streamView.onShown = (now) => worker.postMessage({ type: 'view', shown: now });
+  worker.postMessage({
+    wasm,
+    name: program,
+    entries: stored,
+    limit,
+    terminal: true,
+    watch,
+    shown,
+    step,
+  });
 }
 
 // How long a program may run for Check, and how much it may write: a guide's sessions take

@@ -11,7 +11,8 @@
 // name, its folder's entries (name -> { mode, timestamp, contents }, as storage.js keeps them),
 // the bytes its files may hold together (stored_files.js), and either terminal true, or input,
 // the bytes of a piped standard input (standard output and error then go to no terminal); on
-// the terminal, watch false leaves the streams unwatched, and step true pauses the program at
+// the terminal, watch false leaves the streams unwatched, shown false reads them only when the
+// program waits or ends (the view is hidden; { type: 'view', shown } tells a change), and step true pauses the program at
 // each of its calls to the system (stepper). Out:
 // { type: 'write', fd, bytes }, each answered with { type: 'drawn' } once the page has shown or
 // kept it; on the terminal { type: 'read', capacity } and { type: 'key' },
@@ -131,7 +132,20 @@ function ending(error, instance, wasm) {
   throw error;
 }
 
-async function run({ wasm, name, entries, limit, terminal, input, watch: watching = true, step }) {
+// The run's watch of its streams, told by the page whether the view is shown ({ type: 'view' }).
+let streamsWatched = null;
+
+async function run({
+  wasm,
+  name,
+  entries,
+  limit,
+  terminal,
+  input,
+  watch: watching = true,
+  shown = true,
+  step,
+}) {
   const files = new RunFolder(entries, { limit });
   const folder = new PreopenDirectory('.', new Map());
   folder.dir = files.root;
@@ -213,6 +227,8 @@ async function run({ wasm, name, entries, limit, terminal, input, watch: watchin
   // On the terminal, the page shows the streams: their state at each call to the system.
   const watch = terminal && (watching || step) ? streamWatch(host, memory) : null;
   if (watch !== null) {
+    watch.quiet = !shown;
+    streamsWatched = watch;
     calls = watchedCalls(calls, memory, watch.table, watch, step ? stepper() : undefined);
   }
   const stepped = step ? ['fd_seek', 'fd_tell', 'fd_close'] : [];
@@ -306,6 +322,8 @@ self.onmessage = ({ data }) => {
     });
   } else if (data.type === 'drawn') {
     output.acknowledge();
+  } else if (data.type === 'view') {
+    streamsWatched?.setQuiet(!data.shown);
   } else {
     receiveAnswer(data);
   }
