@@ -5,7 +5,7 @@
 // - watched, with the view hidden,
 // - watched, with the view shown,
 // the median of several runs each, from the program's start to its end. Goals: the run with
-// the view shown at most 5 % slower than the baseline; the moments the view keeps at most 2000
+// the view shown, and the run with it hidden, each at most 5 % slower than the baseline; the moments the view keeps at most 2000
 // however many calls the program makes; the page's JavaScript heap after the long runs with the
 // view at most 20 MB above the baseline's. Prints the figures; exits non-zero when one is
 // missed.
@@ -111,10 +111,11 @@ async function measure(page, name, program) {
 }
 
 const BASELINE = 'not watched';
+const HIDDEN = 'watched, the view hidden';
 const SHOWN = 'watched, the view shown';
 const modes = [
   [BASELINE, { watch: false, shown: true }],
-  ['watched, the view hidden', { watch: true, shown: false }],
+  [HIDDEN, { watch: true, shown: false }],
   [SHOWN, { watch: true, shown: true }],
 ];
 
@@ -127,6 +128,7 @@ try {
   for (const [name, program] of Object.entries(programs)) {
     const { times, heaps } = await measure(page, name, program);
     report(`${name}: the view shown, against not watched`, times[SHOWN] / times[BASELINE], slowdownGoal, 'x');
+    report(`${name}: the view hidden, against not watched`, times[HIDDEN] / times[BASELINE], slowdownGoal, 'x');
     if (name === 'echo') {
       const kept = await page.$eval('#stream-moment', (scrub) => Number(scrub.max) + 1);
       report(`${name}: moments kept after ${calls} calls`, kept, momentsGoal, '');

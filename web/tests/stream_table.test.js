@@ -21,7 +21,7 @@ const encoder = new TextEncoder();
 // Runs program with input in a folder of files (name -> text); resolves to the moments seen,
 // each the whole state then ({ call, streams: name -> state }), the whole state sent with each
 // batch of them (name -> state), and what it wrote.
-async function watchedRun(program, input, files = {}) {
+async function watchedRun(program, input, files = {}, { quiet = false } = {}) {
   const contents = new Map(
     Object.entries(files).map(([name, text]) => [name, new shim.File(encoder.encode(text))]),
   );
@@ -59,6 +59,7 @@ async function watchedRun(program, input, files = {}) {
       moments.push({ call, streams: new Map(state) });
     }
   }, 0); // each moment sent at once, with the whole state then
+  watch.quiet = quiet;
   const calls = watchedCalls(host.wasiImport, memory, table, watch);
   instance = await WebAssembly.instantiate(wasm, {
     wasi_snapshot_preview1: calls,
@@ -168,4 +169,42 @@ test('a run of writes by one console stream is one moment, until another stream 
       ['seek', ['cout:e']],
     ],
   );
+});
+
+test('hidden, the streams are read only at a wait or the end, as of the last call', async () => {
+  let reads = 0;
+  let states = [];
+  const sent = [];
+  const table = {
+    read: () => ((reads += 1), states),
+    readWhole: () => states,
+  };
+  const watch = new StreamWatch(table, (moments, latest) => sent.push({ moments, latest }), 0);
+  watch.quiet = true;
+  const cout = (written) => ({ name: 'cout', unread: '', pending: '', position: 0, written });
+  for (const written of ['a', 'b', 'c']) {
+    states = [cout(written)];
+    watch.call('write');
+  }
+  assert.equal(reads, 0);
+  assert.equal(sent.length, 0);
+  watch.flush(); // the program waits
+  assert.equal(reads, 1);
+  assert.deepEqual(sent.at(-1).moments, [{ call: 'write', changed: [states[0]], left: [] }]);
+  // Shown again, the streams are read at once, and then at each call.
+  states = [cout('d')];
+  watch.call('seek');
+  watch.setQuiet(false);
+  assert.equal(reads, 2);
+  assert.equal(sent.at(-1).moments[0].call, 'seek');
+  watch.call('write');
+  assert.equal(reads, 3);
+});
+
+test('a run watched while the view is hidden ends in the same streams as one watched throughout', async () => {
+  const run = (quiet) => watchedRun('fileecho', 'cat\n', { TEXT: 'old' }, { quiet });
+  const [shown, hidden] = [await run(false), await run(true)];
+  assert.ok(hidden.moments.length < shown.moments.length);
+  assert.deepEqual([...hidden.latests.at(-1).values()], [...shown.latests.at(-1).values()]);
+  assert.deepEqual([...hidden.moments.at(-1).streams.values()], [...shown.moments.at(-1).streams.values()]);
 });
