@@ -7,8 +7,3 @@ find_program(NODE_EXECUTABLE node REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${NODE_EXECUTABLE})
 set(DEMO_FUZZ_REPLAYS ON)
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
-
-# Known to fail here: after a block of 2 bytes read to its end, a character put goes nowhere and
-# reading goes on where the block ended (on emscripten's file system, in memory and on disk
-# alike; a block of 512 bytes is right).
-set(DEMO_TABLE_CASES_LEFT_OUT platform.SharedPosition.WritingGoesOnWhereReadingStopped)
