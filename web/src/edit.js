@@ -56,6 +56,21 @@ export async function startEditing(page) {
   const session = { page, manifest, sources, editing, parts, compiler, run: null, checking: null };
   session.state = state;
   session.setAll = (texts) => setAll(session, texts);
+  connectActions(session, notice);
+  if (linked?.refused) {
+    notice.show(linked.refused);
+  } else if (linked) {
+    offerLinkedProgram(session, notice);
+  }
+  watchSources(program, Object.keys(sources), (name, text) =>
+    offerOtherTabsEdit(session, notice, name, text),
+  );
+  await compilerReady(session);
+}
+
+// The buttons' actions, also the page's contract (window.consoleDemo) for the tests.
+function connectActions(session, notice) {
+  const { page, manifest, sources, editing, parts, compiler } = session;
   const actions = {
     run: () => runEdited(session),
     stop: () => stop(session),
@@ -72,15 +87,12 @@ export async function startEditing(page) {
     setSource: (name, text) => editing.setText(parts.editors[name], text),
     offline: compiler.then(keepTheSite, () => false),
   });
-  if (linked?.refused) {
-    notice.show(linked.refused);
-  } else if (linked) {
-    offerLinkedProgram(session, notice);
-  }
-  watchSources(program, Object.keys(sources), (name, text) =>
-    offerOtherTabsEdit(session, notice, name, text),
-  );
+}
 
+// Run and Check once the compiler has loaded; if it could not, the terminal stays the shipped
+// program's.
+async function compilerReady({ page, parts, compiler }) {
+  const { program } = page;
   try {
     await compiler;
   } catch (error) {

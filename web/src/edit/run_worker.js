@@ -12,8 +12,8 @@
 // the bytes its files may hold together (stored_files.js), and either terminal true, or input,
 // the bytes of a piped standard input (standard output and error then go to no terminal); on
 // the terminal, watch false leaves the streams unwatched, shown false reads them only when the
-// program waits or ends (the view is hidden; { type: 'view', shown } tells a change), and step true pauses the program at
-// each of its calls to the system (stepper). Out:
+// program waits or ends (the view is hidden; { type: 'view', shown } tells a change), and step
+// true pauses the program at each of its calls to the system (stepper). Out:
 // { type: 'write', fd, bytes }, each answered with { type: 'drawn' } once the page has shown or
 // kept it; on the terminal { type: 'read', capacity } and { type: 'key' },
 // answered with { type: 'line', bytes } and { type: 'key' }; { type: 'files', changes }
@@ -147,83 +147,9 @@ async function run({
   step,
 }) {
   const files = new RunFolder(entries, { limit });
-  const folder = new PreopenDirectory('.', new Map());
-  folder.dir = files.root;
-  const fds = terminal
-    ? [new TerminalInput(), new ConsoleStdout(() => {}), new ConsoleStdout(() => {})]
-    : [new OpenFile(new File(input ?? new Uint8Array())), new PipeEnd(), new PipeEnd()];
-  const outputs = new Map([
-    [fds[1], 1],
-    [fds[2], 2],
-  ]);
-  fds.push(folder);
-  // The shim logs every call to the console unless told not to.
-  const host = new WASI([name], [], fds, { debug: false });
-  const shim = host.wasiImport;
+  const host = wasiHost(name, files, terminal, input);
   const memory = () => host.inst.exports.memory.buffer;
-
-  // A read of the terminal: the line the page hands over, into the first buffer that has room.
-  async function terminalRead(iovs, count, nreadAt) {
-    const view = new DataView(memory());
-    let capacity = 0;
-    for (let i = 0; i < count; i += 1) {
-      capacity += view.getUint32(iovs + 8 * i + 4, true);
-    }
-    output.flush();
-    postMessage({ type: 'read', capacity });
-    const { bytes } = await nextAnswer();
-    let done = 0;
-    for (let i = 0; i < count && done < bytes.length; i += 1) {
-      const at = new DataView(memory()).getUint32(iovs + 8 * i, true);
-      const room = new DataView(memory()).getUint32(iovs + 8 * i + 4, true);
-      const part = bytes.subarray(done, done + room);
-      new Uint8Array(memory()).set(part, at);
-      done += part.length;
-    }
-    new DataView(memory()).setUint32(nreadAt, done, true);
-    return defs.ERRNO_SUCCESS;
-  }
-
-  // A write to standard output or error: gathered, and held while the page is behind.
-  function outputWrite(fd, iovs, count, nwrittenAt) {
-    const target = outputs.get(host.fds[fd]);
-    if (target === undefined) {
-      return shim.fd_write(fd, iovs, count, nwrittenAt);
-    }
-    const view = new DataView(memory());
-    const parts = [];
-    let written = 0;
-    for (let i = 0; i < count; i += 1) {
-      const at = view.getUint32(iovs + 8 * i, true);
-      const length = view.getUint32(iovs + 8 * i + 4, true);
-      parts.push(new Uint8Array(memory(), at, length));
-      written += length;
-    }
-    view.setUint32(nwrittenAt, written, true);
-    const drawn = output.write(target, parts);
-    return drawn === undefined ? defs.ERRNO_SUCCESS : drawn.then(() => defs.ERRNO_SUCCESS);
-  }
-
-  let calls = {
-    ...shim,
-    fd_write: outputWrite,
-    fd_read: (fd, iovs, count, nreadAt) =>
-      terminal && fd === 0
-        ? terminalRead(iovs, count, nreadAt)
-        : shim.fd_read(fd, iovs, count, nreadAt),
-    // A close stores what changed; once a store has failed, a close says so, as a close on
-    // a disk that could not be written does.
-    fd_close: (fd) => {
-      const result = shim.fd_close(fd);
-      if (fd > 3) {
-        postMessage({ type: 'files', changes: files.changes() });
-        if (notKept && result === defs.ERRNO_SUCCESS) {
-          return defs.ERRNO_IO;
-        }
-      }
-      return result;
-    },
-  };
+  let calls = systemCalls(host, memory, files, terminal);
   // On the terminal, the page shows the streams: their state at each call to the system.
   const watch = terminal && (watching || step) ? streamWatch(host, memory) : null;
   if (watch !== null) {
@@ -231,36 +157,9 @@ async function run({
     streamsWatched = watch;
     calls = watchedCalls(calls, memory, watch.table, watch, step ? stepper() : undefined);
   }
-  const stepped = step ? ['fd_seek', 'fd_tell', 'fd_close'] : [];
   const imports = {
-    wasi_snapshot_preview1: {
-      ...calls,
-      ...Object.fromEntries(stepped.map((call) => [call, new WebAssembly.Suspending(calls[call])])),
-      fd_write: new WebAssembly.Suspending(calls.fd_write),
-      // A program that sleeps or reads the clock while it waits shows what it wrote first.
-      poll_oneoff: (...args) => {
-        output.flush();
-        return shim.poll_oneoff(...args);
-      },
-      clock_time_get: (...args) => {
-        output.flushIfDue();
-        return shim.clock_time_get(...args);
-      },
-      fd_read: new WebAssembly.Suspending(calls.fd_read),
-    },
-    console: {
-      take_key: new WebAssembly.Suspending(async () => {
-        if (!terminal) {
-          return defs.ERRNO_IO;
-        }
-        output.flush();
-        watch?.call('key');
-        watch?.flush();
-        postMessage({ type: 'key' });
-        await nextAnswer();
-        return 0;
-      }),
-    },
+    wasi_snapshot_preview1: suspendingCalls(calls, step),
+    console: { take_key: new WebAssembly.Suspending(() => takeKey(terminal, watch)) },
   };
   const { instance } = await WebAssembly.instantiate(wasm, imports);
   host.inst = instance;
@@ -274,6 +173,126 @@ async function run({
   watch?.call('exit');
   watch?.flush();
   postMessage({ type: 'exit', status, changes: files.changes() });
+}
+
+// The program's WASI host: on the terminal, its input the page's and its output the page's
+// terminal; otherwise the piped input's bytes, and output that goes to the page as well (through
+// pipe ends, which are not terminals); its folder the run's.
+function wasiHost(name, files, terminal, input) {
+  const folder = new PreopenDirectory('.', new Map());
+  folder.dir = files.root;
+  const fds = terminal
+    ? [new TerminalInput(), new ConsoleStdout(() => {}), new ConsoleStdout(() => {})]
+    : [new OpenFile(new File(input ?? new Uint8Array())), new PipeEnd(), new PipeEnd()];
+  fds.push(folder);
+  // The shim logs every call to the console unless told not to.
+  return new WASI([name], [], fds, { debug: false });
+}
+
+// The shim's calls, with the reads of the terminal and the writes of standard output and error
+// the page's, and a close that stores what changed.
+function systemCalls(host, memory, files, terminal) {
+  const shim = host.wasiImport;
+  const outputs = new Map([
+    [host.fds[1], 1],
+    [host.fds[2], 2],
+  ]);
+  return {
+    ...shim,
+    fd_write: (fd, iovs, count, nwrittenAt) => {
+      const target = outputs.get(host.fds[fd]);
+      return target === undefined
+        ? shim.fd_write(fd, iovs, count, nwrittenAt)
+        : outputWrite(memory(), target, iovs, count, nwrittenAt);
+    },
+    fd_read: (fd, iovs, count, nreadAt) =>
+      terminal && fd === 0
+        ? terminalRead(memory, iovs, count, nreadAt)
+        : shim.fd_read(fd, iovs, count, nreadAt),
+    // A close stores what changed; once a store has failed, a close says so, as a close on
+    // a disk that could not be written does.
+    fd_close: (fd) => {
+      const result = shim.fd_close(fd);
+      if (fd > 3) {
+        postMessage({ type: 'files', changes: files.changes() });
+        if (notKept && result === defs.ERRNO_SUCCESS) {
+          return defs.ERRNO_IO;
+        }
+      }
+      return result;
+    },
+    // A program that sleeps or reads the clock while it waits shows what it wrote first.
+    poll_oneoff: (...args) => {
+      output.flush();
+      return shim.poll_oneoff(...args);
+    },
+    clock_time_get: (...args) => {
+      output.flushIfDue();
+      return shim.clock_time_get(...args);
+    },
+  };
+}
+
+// The calls that may wait for the page suspend the program (Promise Integration): a read, a
+// write, and with step every call that pauses.
+function suspendingCalls(calls, step) {
+  const waiting = ['fd_read', 'fd_write', ...(step ? ['fd_seek', 'fd_tell', 'fd_close'] : [])];
+  return {
+    ...calls,
+    ...Object.fromEntries(waiting.map((call) => [call, new WebAssembly.Suspending(calls[call])])),
+  };
+}
+
+// A read of the terminal: the line the page hands over, into the first buffers that have room.
+async function terminalRead(memory, iovs, count, nreadAt) {
+  const view = new DataView(memory());
+  let capacity = 0;
+  for (let i = 0; i < count; i += 1) {
+    capacity += view.getUint32(iovs + 8 * i + 4, true);
+  }
+  output.flush();
+  postMessage({ type: 'read', capacity });
+  const { bytes } = await nextAnswer();
+  let done = 0;
+  for (let i = 0; i < count && done < bytes.length; i += 1) {
+    const at = new DataView(memory()).getUint32(iovs + 8 * i, true);
+    const room = new DataView(memory()).getUint32(iovs + 8 * i + 4, true);
+    const part = bytes.subarray(done, done + room);
+    new Uint8Array(memory()).set(part, at);
+    done += part.length;
+  }
+  new DataView(memory()).setUint32(nreadAt, done, true);
+  return defs.ERRNO_SUCCESS;
+}
+
+// A write to standard output or error: gathered, and held while the page is behind.
+function outputWrite(buffer, target, iovs, count, nwrittenAt) {
+  const view = new DataView(buffer);
+  const parts = [];
+  let written = 0;
+  for (let i = 0; i < count; i += 1) {
+    const at = view.getUint32(iovs + 8 * i, true);
+    const length = view.getUint32(iovs + 8 * i + 4, true);
+    parts.push(new Uint8Array(buffer, at, length));
+    written += length;
+  }
+  view.setUint32(nwrittenAt, written, true);
+  const drawn = output.write(target, parts);
+  return drawn === undefined ? defs.ERRNO_SUCCESS : drawn.then(() => defs.ERRNO_SUCCESS);
+}
+
+// The key wait: what the program wrote is shown, then the page's next key ends it. Piped, there
+// is no terminal to take a key from.
+async function takeKey(terminal, watch) {
+  if (!terminal) {
+    return defs.ERRNO_IO;
+  }
+  output.flush();
+  watch?.call('key');
+  watch?.flush();
+  postMessage({ type: 'key' });
+  await nextAnswer();
+  return 0;
 }
 
 // Step by step: before each call to the system the program waits for the page's { type: 'next' }
