@@ -3,38 +3,27 @@
 // screen compared. One browser context keeps the compiler (the service worker's cache) and the
 // precompiled header for every test after the first, as a learner's browser keeps them.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
   exitStatus,
   faultsInEveryLook,
-  launch,
   rendererMemory,
   screen,
-  serve,
   until,
   untilExit,
   untilScreen,
 } from './browser.js';
+import { servedSite } from './served_site.js';
 
-let server;
-let browser;
-let context;
-
-before(async () => {
-  server = await serve();
-  browser = await launch();
-  context = await browser.createBrowserContext();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const served = servedSite({ shareContext: true });
 
 // A program's page, in the shared context unless another is given; errors on the page fail
 // the test that opened it (checked by expectNoErrors).
-async function open(program, { inContext = context, withoutPromiseIntegration = false } = {}) {
+async function open(
+  program,
+  { inContext = served.context, withoutPromiseIntegration = false } = {},
+) {
   const page = await inContext.newPage();
   await page.setViewport({ width: 1600, height: 1000 });
   page.errors = [];
@@ -51,7 +40,7 @@ async function open(program, { inContext = context, withoutPromiseIntegration = 
       delete WebAssembly.promising;
     });
   }
-  await page.goto(`${server.url}${program}.html`);
+  await page.goto(`${served.server.url}${program}.html`);
   await page.waitForFunction(() => window.consoleDemo !== undefined);
   return page;
 }
@@ -220,7 +209,7 @@ async function watchPage(page, work) {
       const asked = Date.now();
       await page.evaluate(() => document.getElementById('stop').disabled);
       slowest = Math.max(slowest, Date.now() - asked);
-      const memory = rendererMemory(browser);
+      const memory = rendererMemory(served.browser);
       if (Date.now() - started > 3000) {
         settled ??= memory;
         peak = Math.max(peak, memory);
@@ -461,7 +450,7 @@ test('twobase: Edit from the keyboard, a program typed key by key is that progra
 });
 
 test('fileecho: the shipped page and the edited program share one TEXT', async () => {
-  const own = await browser.createBrowserContext();
+  const own = await served.browser.createBrowserContext();
   let page = await open('fileecho', { inContext: own });
   await expectScreen(page, 'Enter a string');
   await page.keyboard.type('elephant\n');
@@ -592,9 +581,9 @@ int main() {
 `;
 
 test('a program with the standard containers compiles with their precompiled header, which only it fetches', async () => {
-  const own = await browser.createBrowserContext();
+  const own = await served.browser.createBrowserContext();
   const page = await editing('scalevec', { inContext: own });
-  const containers = () => server.requested.filter((path) => /\/containers-/.test(path)).length;
+  const containers = () => served.server.requested.filter((path) => /\/containers-/.test(path)).length;
   const before = containers();
   assert.equal((await call(page, 'run')).ok, true);
   await expectScreen(page, 'Enter elements of vector m ');
@@ -610,7 +599,7 @@ test('a program with the standard containers compiles with their precompiled hea
 });
 
 test('without Promise Integration the page runs its program as before and says which browsers can edit', async () => {
-  const own = await browser.createBrowserContext();
+  const own = await served.browser.createBrowserContext();
   const page = await open('scalevec', { inContext: own, withoutPromiseIntegration: true });
   await expectScreen(page, 'Enter elements of vector m ');
   assert.equal(await page.$eval('#edit', (e) => e.hidden), true);

@@ -3,24 +3,12 @@
 // end, the console's commands through system(), memory that runs out, long double. Each program
 // replaces twobase's main.cpp (its own classes stay beside it, unused).
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { exitStatus, launch, screen, serve, untilExit, untilScreen } from './browser.js';
+import { exitStatus, screen, untilExit, untilScreen } from './browser.js';
+import { servedSite } from './served_site.js';
 
-let server;
-let browser;
-let context;
-
-before(async () => {
-  server = await serve();
-  browser = await launch();
-  context = await browser.createBrowserContext();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const served = servedSite({ shareContext: true });
 
 const prelude = `#include <platform/console.h>
 #include <platform/iostream.h>
@@ -33,7 +21,7 @@ using namespace platform;
 
 // twobase's page in the edit mode, with errors on the page gathered for expectNoErrors.
 async function editing() {
-  const page = await context.newPage();
+  const page = await served.context.newPage();
   await page.setViewport({ width: 1600, height: 1000 });
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(String(error)));
@@ -42,7 +30,7 @@ async function editing() {
       page.errors.push(message.text());
     }
   });
-  await page.goto(`${server.url}twobase.html`);
+  await page.goto(`${served.server.url}twobase.html`);
   await page.waitForFunction(() => window.consoleDemo !== undefined);
   await page.evaluate(() => window.consoleDemo.edit());
   return page;

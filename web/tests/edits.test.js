@@ -1,22 +1,12 @@
 // The learner's edits in the edit page, in headless Chromium: kept and removed as they should
 // be, shared between tabs, a compile that Stop cancels, and a changed program sent by a link.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launch, serve, untilScreen } from './browser.js';
+import { untilScreen } from './browser.js';
+import { servedSite } from './served_site.js';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const served = servedSite();
 
 async function open(context, path, { withoutPromiseIntegration = false } = {}) {
   const page = await context.newPage();
@@ -30,7 +20,7 @@ async function open(context, path, { withoutPromiseIntegration = false } = {}) {
       delete WebAssembly.promising;
     });
   }
-  await page.goto(`${server.url}${path}`);
+  await page.goto(`${served.server.url}${path}`);
   await page.waitForFunction(() => window.consoleDemo !== undefined);
   return page;
 }
@@ -66,7 +56,7 @@ async function choose(page, label) {
 }
 
 test('Reset removes the kept edit rather than keeping the shipped text', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   const page = await editing(context);
   const shipped = await source(page);
   await call(page, 'setSource', 'main.cpp', `${shipped}// mine\n`);
@@ -78,7 +68,7 @@ test('Reset removes the kept edit rather than keeping the shipped text', async (
 });
 
 test("another tab's edit of the same program is offered: take it, or keep one's own", async () => {
-  const context = await browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   const first = await editing(context);
   const second = await editing(context);
   const shipped = await source(first);
@@ -102,7 +92,7 @@ test("another tab's edit of the same program is offered: take it, or keep one's 
 });
 
 test('an edit too large to keep is refused with a message, and leaves no older text', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   const page = await editing(context);
   await call(page, 'setSource', 'main.cpp', 'int main() {}\n');
   await call(page, 'setSource', 'main.cpp', `int main() {}\n//${'x'.repeat(1_200_000)}\n`);
@@ -120,7 +110,7 @@ const longCompile = Array.from({ length: 60000 }, (_, i) => `int f${i}(int x) { 
   .join('\n');
 
 test('Stop cancels a compile, and the next compile runs', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   const page = await editing(context);
   const shipped = await source(page);
   await call(page, 'setSource', 'main.cpp', longCompile);
@@ -142,23 +132,23 @@ test('Stop cancels a compile, and the next compile runs', async () => {
 });
 
 test("a link holds the changed program; opened, it shows it, and Edit takes it beside one's own edits", async () => {
-  const sender = await browser.createBrowserContext();
+  const sender = await served.browser.createBrowserContext();
   const page = await editing(sender);
   const shipped = await source(page);
   const changed = shipped.replace('p = 2 * m;', 'p = 7 * m;');
   await call(page, 'setSource', 'main.cpp', changed);
   const link = await call(page, 'share');
-  assert.ok(link.startsWith(`${server.url}scalevec.html#share=1.`), link);
+  assert.ok(link.startsWith(`${served.server.url}scalevec.html#share=1.`), link);
   assert.equal(await page.$eval('#share-link', (field) => field.value), link);
   await sender.close();
 
-  const receiver = await browser.createBrowserContext();
+  const receiver = await served.browser.createBrowserContext();
   const own = await open(receiver, 'scalevec.html');
   await own.evaluate(() =>
     localStorage.setItem('console-demos:scalevec:main.cpp', 'int main() {}\n'),
   );
   await own.close();
-  const opened = await open(receiver, link.slice(server.url.length));
+  const opened = await open(receiver, link.slice(served.server.url.length));
   assert.match(
     await opened.$eval('#link-line', (line) => line.textContent),
     /^This link holds a changed scalevec: Edit shows its sources and runs them/,
@@ -186,7 +176,7 @@ test("a link holds the changed program; opened, it shows it, and Edit takes it b
 });
 
 test('a link is untrusted text: only the own files, as text, shown read-only where the browser cannot edit', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   const maker = await open(context, 'scalevec.html');
   const fragment = await maker.evaluate(async () => {
     const { shareLink } = await import('./shared/share.js');
@@ -221,7 +211,7 @@ test('a link is untrusted text: only the own files, as text, shown read-only whe
 });
 
 test('a link over 1.5 MB is refused when made, with a message', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   const page = await editing(context);
   // Random digits barely compress.
   const digits = Array.from({ length: 3_000_000 }, () => Math.floor(Math.random() * 10)).join('');

@@ -5,39 +5,27 @@
 // the program; screenshots of its page are kept in DEMO_SCREENSHOTS.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import {
   exitStatus,
   faultsInEveryLook,
-  launch,
   screen,
-  serve,
   site,
   until,
   untilExit,
   untilScreen,
 } from './browser.js';
+import { servedSite } from './served_site.js';
 
 const program = process.env.DEMO_PAGE;
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const served = servedSite();
 
 // A page of the program in a browser context of its own, so with empty storage; context
 // gives another page the same storage.
 async function open(context) {
-  context ??= await browser.createBrowserContext();
+  context ??= await served.browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 1600, height: 900 });
   const errors = [];
@@ -47,7 +35,7 @@ async function open(context) {
       errors.push(message.text());
     }
   });
-  await page.goto(`${server.url}${program}.html`);
+  await page.goto(`${served.server.url}${program}.html`);
   return { page, context, errors };
 }
 
@@ -522,13 +510,13 @@ if (program in listings) {
 
 if (program === 'index') {
   test('index: no serious accessibility fault and nothing out of reach, in either theme, on a phone or wide', async () => {
-    const page = await (await browser.createBrowserContext()).newPage();
-    await page.goto(server.url);
+    const page = await (await served.browser.createBrowserContext()).newPage();
+    await page.goto(served.server.url);
     assert.deepEqual(await faultsInEveryLook(page, 'index'), []);
   });
 
   test('index: a page opened as a file says that it needs a web server', async () => {
-    const page = await (await browser.createBrowserContext()).newPage();
+    const page = await (await served.browser.createBrowserContext()).newPage();
     await page.goto(`file://${join(site, 'scalevec.html')}`);
     const line = await page.$eval('#end-line', (element) => element.textContent);
     assert.match(line, /^scalevec runs only from a web server/);
@@ -536,8 +524,8 @@ if (program === 'index') {
 
 
   test('index: each program with its line, and a link to its page', async () => {
-    const page = await (await browser.createBrowserContext()).newPage();
-    await page.goto(server.url);
+    const page = await (await served.browser.createBrowserContext()).newPage();
+    await page.goto(served.server.url);
     const items = await page.$$eval('.programs li', (rows) =>
       rows.map((row) => [row.querySelector('a').getAttribute('href'), row.textContent]),
     );

@@ -2,28 +2,18 @@
 // it, in headless Chromium: what a close stores, what a folder holds, and a store that fails.
 // One browser context per test: each starts from an empty storage.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { exitStatus, launch, screen, serve, untilExit, untilScreen } from './browser.js';
+import { exitStatus, screen, untilExit, untilScreen } from './browser.js';
+import { servedSite } from './served_site.js';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const served = servedSite();
 
 async function open(context, program) {
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(String(error)));
-  await page.goto(`${server.url}${program}.html`);
+  await page.goto(`${served.server.url}${program}.html`);
   await page.waitForFunction(() => window.consoleDemo !== undefined);
   return page;
 }
@@ -125,7 +115,7 @@ int main() {
 `;
 
 test('a close stores what it changed: 3,000 appends and 64 MiB in 64 KiB blocks, the rest untouched', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   const page = await context.newPage();
   await countPuts(page);
   await page.close();
@@ -165,7 +155,7 @@ int main() {
 `;
 
 test('a folder made where TEXT was is a folder: fileecho then refuses it, and later runs run', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   const shipped = await open(context, 'fileecho');
   await untilScreen(shipped, 'Enter a string');
   await shipped.keyboard.type('elephant\n');
@@ -217,12 +207,12 @@ int main() {
 // The site's data cleared while the program runs, as another tab or the browser's settings may:
 // the run's store fails, and says so.
 test('a store that fails is a failure: what was not kept and why on the terminal, status 1', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   const page = await editing(context, 'twobase', writeMegabyte);
   assert.deepEqual(await call(page, 'run'), { ok: true, diagnostics: [] });
   await untilScreen(page, 'ready');
   const other = await context.newPage();
-  await other.goto(`${server.url}index.html`);
+  await other.goto(`${served.server.url}index.html`);
   await other.evaluate(
     () =>
       new Promise((deleted, failed) => {

@@ -6,25 +6,15 @@
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launch, serve, until, untilExit, untilScreen } from './browser.js';
+import { until, untilExit, untilScreen } from './browser.js';
+import { servedSite } from './served_site.js';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const served = servedSite();
 
 async function open(program) {
-  const context = await browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 1600, height: 1100 });
   page.errors = [];
@@ -34,7 +24,7 @@ async function open(program) {
       page.errors.push(message.text());
     }
   });
-  await page.goto(`${server.url}${program}.html`);
+  await page.goto(`${served.server.url}${program}.html`);
   await page.waitForFunction(() => window.consoleDemo !== undefined);
   return page;
 }
