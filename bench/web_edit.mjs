@@ -26,6 +26,7 @@ import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 import { launch, serve, site } from '../web/tests/browser.js';
+import { goalReport } from './goals.mjs';
 
 const editorGoal = 250 * 1000;
 const wireGoal = 30 * 1000 * 1000;
@@ -173,14 +174,8 @@ const sum = (urls) => [...new Set(urls)].reduce((total, url) => total + wireSize
 const server = await serve();
 const browser = await launch();
 const stopWatching = watchMemory(browser);
-let missed = 0;
-const report = (what, value, goal, unit, scale) => {
-  const ok = value <= goal;
-  missed += ok ? 0 : 1;
-  console.log(
-    `${what.padEnd(52)} ${(value / scale).toFixed(2).padStart(9)} ${unit} (goal ${goal / scale} ${unit})  ${ok ? 'ok' : 'MISSED'}`,
-  );
-};
+const goals = goalReport();
+const { report } = goals;
 try {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -210,7 +205,9 @@ try {
   console.log(
     `fetched by the page before Edit of the editor or the compiler: ${beforeEdit.length ? beforeEdit.join(', ') : 'nothing'}  ${beforeEdit.length ? 'MISSED' : 'ok'}`,
   );
-  missed += beforeEdit.length ? 1 : 0;
+  if (beforeEdit.length) {
+    goals.miss();
+  }
   const loaded = fetched.length;
 
   await page.evaluate(() => window.consoleDemo.edit());
@@ -319,4 +316,4 @@ try {
   await browser.close();
   await server.close();
 }
-process.exit(missed === 0 ? 0 : 1);
+process.exit(goals.exitStatus());

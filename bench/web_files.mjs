@@ -10,6 +10,7 @@
 import { readFileSync } from 'node:fs';
 
 import { launch, serve, untilExit } from '../web/tests/browser.js';
+import { goalReport } from './goals.mjs';
 
 const appendGoal = 2000;
 const appendMemoryGoal = 100 * 1024 * 1024;
@@ -72,14 +73,8 @@ function rendererMemory(browser) {
 
 const server = await serve();
 const browser = await launch();
-let missed = 0;
-const report = (what, value, goal, unit, scale) => {
-  const ok = value <= goal;
-  missed += ok ? 0 : 1;
-  console.log(
-    `${what.padEnd(52)} ${(value / scale).toFixed(2).padStart(9)} ${unit} (goal ${goal / scale} ${unit})  ${ok ? 'ok' : 'MISSED'}`,
-  );
-};
+const goals = goalReport();
+const { report } = goals;
 const screenText = (page) =>
   page.evaluate(() => {
     const buffer = window.consoleDemo.terminal.buffer.active;
@@ -126,10 +121,10 @@ try {
   report('64 MiB written in 64 KiB blocks', Number(written), writeGoal, 'ms', 1);
   if ((await untilExit(page)) !== 0) {
     console.log('the program failed  MISSED');
-    missed += 1;
+    goals.miss();
   }
 } finally {
   await browser.close();
   await server.close();
 }
-process.exit(missed === 0 ? 0 : 1);
+process.exit(goals.exitStatus());
