@@ -34,6 +34,7 @@ set(WASI_BUILD ${CMAKE_BINARY_DIR}/wasi)
 set(WASI_PLATFORM_PREFIX ${CMAKE_BINARY_DIR}/wasi-platform)
 # The platform's library and the C++ runtime installed beside it, which the page links.
 set(WASI_PLATFORM_LIBRARIES ${WASI_PLATFORM_PREFIX}/lib/libconsole_platform.a
+                            ${WASI_PLATFORM_PREFIX}/lib/libconsole_platform_steps.a
                             ${WASI_PLATFORM_PREFIX}/lib/libc++.a
                             ${WASI_PLATFORM_PREFIX}/lib/libc++abi.a
                             ${WASI_PLATFORM_PREFIX}/lib/libunwind.a)

@@ -106,7 +106,8 @@ void clear_screen() {
 }
 
 void wait_for_key() {
-    cout.flush();  // the whole report is on the screen during the wait
+    PLATFORM_NO_STEP();  // the key wait is no stream operation: its flush is part of it
+    cout.flush();        // the whole report is on the screen during the wait
     if (system_io::is_terminal(system_io::standard_input)) {
         take_one_key(system_io::standard_input);
     }

@@ -94,6 +94,7 @@ bool beyond_range(const std::string& text) {
 
 template <class T>
 istream& istream::read_floating(T& value) {
+    PLATFORM_STEP(">>", *this);
     if (!start_extraction()) {
         return *this;
     }

@@ -150,10 +150,12 @@ ostream& write_floating(ostream& stream, T value) {
 }  // namespace
 
 ostream& ostream::operator<<(double value) {
+    PLATFORM_STEP("<<", *this);
     return write_floating(*this, value);
 }
 
 ostream& ostream::operator<<(long double value) {
+    PLATFORM_STEP("<<", *this);
     return write_floating(*this, value);
 }
 

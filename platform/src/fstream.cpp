@@ -86,6 +86,9 @@ void file_stream_base::swap_files(file_stream_base& other) noexcept {
 
 void file_stream_base::release() noexcept {
     if (is_open()) {
+        // A file still open when its stream ends closes here: a step of the program's, as
+        // close() is (within a move's assignment, part of that).
+        PLATFORM_STEP("close", *this);
         file_.sync();
         system_io::close(open_->device.descriptor());
         stream_table::file_closed(file_);
@@ -164,6 +167,7 @@ void file_stream_base::open_file(const char* name, ios::open_mode mode, int prot
 }
 
 void file_stream_base::close() {
+    PLATFORM_STEP("close", *this);
     if (!is_open()) {
         setstate(ios::failbit);  // there is nothing to close
         return;

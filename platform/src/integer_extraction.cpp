@@ -144,6 +144,7 @@ template ios::iostate istream::scan_integer(unsigned long long& value);
 
 // Each read below stores what it read, then sets the state, as standard C++ does.
 istream& istream::operator>>(int16& value) {
+    PLATFORM_STEP(">>", *this);
     std::uint16_t folded = 0;
     const iostate state = scan_integer(folded);
     if ((state & failbit) == 0) {
@@ -154,6 +155,7 @@ istream& istream::operator>>(int16& value) {
 }
 
 istream& istream::operator>>(bool& value) {
+    PLATFORM_STEP(">>", *this);
     if ((flags() & boolalpha) != 0) {
         bool named = false;
         const iostate state = start_extraction()

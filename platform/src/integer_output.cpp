@@ -66,6 +66,7 @@ ostream& ostream::write_integer(detail::integer_form value) {
 }
 
 ostream& ostream::operator<<(const void* address) {
+    PLATFORM_STEP("<<", *this);
     const detail::decoded_format format = detail::decode_format(*this);
     char text[2 + 2 * sizeof(std::uintptr_t)] = {'0', 'x'};
     const auto written =

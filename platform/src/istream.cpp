@@ -36,6 +36,7 @@ bool istream::skip_white_space() {
 }
 
 istream& ws(istream& stream) {
+    PLATFORM_STEP("ws", stream);
     if (!stream.good()) {
         stream.setstate(istream::failbit);  // as every read of a stream at the end or failed
         return stream;
@@ -52,6 +53,7 @@ istream& ws(istream& stream) {
 }
 
 istream& istream::read_one(char& c) {
+    PLATFORM_STEP(">>", *this);
     if (start_extraction()) {
         c = static_cast<char>(buffer_->take(this));
     }
@@ -78,6 +80,7 @@ istream& istream::get_checked(char& c) {
 }
 
 int istream::get() {
+    PLATFORM_STEP("get", *this);
     count_ = 0;
     if (!may_read(read_kind::character)) {
         return eof_value;
@@ -92,6 +95,7 @@ int istream::get() {
 }
 
 istream& istream::ignore(streamsize count, int delimiter) {
+    PLATFORM_STEP("ignore", *this);
     count_ = 0;
     if (!may_read(read_kind::character)) {
         return *this;
@@ -116,6 +120,7 @@ istream& istream::ignore(streamsize count, int delimiter) {
 }
 
 int istream::peek() {
+    PLATFORM_STEP("peek", *this);
     count_ = 0;
     if (!good()) {
         setstate(failbit);  // as every read but the line read
@@ -141,6 +146,7 @@ bool istream::may_give_back() {
 }
 
 istream& istream::putback(char c) {
+    PLATFORM_STEP("putback", *this);
     if (may_give_back() && !detail::textbuf_control(*buffer_).put_back(c)) {
         setstate(badbit);
     }
@@ -148,6 +154,7 @@ istream& istream::putback(char c) {
 }
 
 istream& istream::unget() {
+    PLATFORM_STEP("unget", *this);
     if (!may_give_back()) {
         return *this;
     }
@@ -161,6 +168,7 @@ istream& istream::unget() {
 }
 
 streamsize istream::readsome(char* buffer, streamsize count) {
+    PLATFORM_STEP("readsome", *this);
     count_ = 0;
     if (!may_read(read_kind::character)) {
         return 0;
@@ -180,6 +188,7 @@ streamsize istream::readsome(char* buffer, streamsize count) {
 }
 
 int istream::sync() {
+    PLATFORM_STEP("sync", *this);
     if (!may_read(read_kind::character)) {
         return -1;
     }
@@ -191,6 +200,7 @@ int istream::sync() {
 }
 
 istream& istream::read(char* buffer, streamsize count) {
+    PLATFORM_STEP("read", *this);
     count_ = 0;
     if (!may_read(read_kind::character)) {
         return *this;

@@ -13,6 +13,7 @@
 namespace platform {
 
 ostream& ostream::operator<<(const char* text) {
+    PLATFORM_STEP("<<", *this);
     if (text == nullptr) {
         setstate(badbit);  // no text to write: standard C++'s streams fail so, and go on
         return *this;
@@ -31,6 +32,7 @@ ostream& ostream::write_char(char c) {
 }
 
 ostream& ostream::operator<<(const std::string& text) {
+    PLATFORM_STEP("<<", *this);
     return write_text(text.data(), text.size());
 }
 
@@ -108,6 +110,7 @@ ostream& write_field(ostream& stream, const decoded_format& format, const field&
 }  // namespace detail
 
 ostream& ostream::flush() {
+    PLATFORM_STEP("flush", *this);
     if (!buffer_->sync(this)) {
         setstate(badbit);
     }
@@ -119,14 +122,17 @@ ostream& operator<<(ostream& stream, detail::unprintable) {
 }
 
 ostream& endl(ostream& stream) {
+    PLATFORM_STEP("endl", stream);
     return stream.put('\n').flush();
 }
 
 ostream& ends(ostream& stream) {
+    PLATFORM_STEP("ends", stream);
     return stream.put('\0');
 }
 
 ostream& flush(ostream& stream) {
+    PLATFORM_STEP("flush", stream);
     return stream.flush();
 }
 

@@ -56,6 +56,7 @@ std::string string_stream_base::str() const {
 }
 
 void string_stream_base::str(const std::string& text) {
+    PLATFORM_STEP("str", *this);
     start_over();
     parts_->device.replace(text);
 }

@@ -53,6 +53,7 @@ namespace {
 // same priority.
 struct console_ties {
     console_ties() noexcept {
+        PLATFORM_NO_STEP();  // made before main: no step of the program's
         cin.tie(&cout);
         cerr.tie(&cout);
         clog.tie(&cout);

@@ -88,6 +88,7 @@ struct copied {
 }  // namespace
 
 istream& istream::read_word(char* word, std::size_t capacity) {
+    PLATFORM_STEP("read_word", *this);
     if (capacity == 0) {
         setstate(failbit);
         return *this;
@@ -130,6 +131,7 @@ istream& istream::read_word(char* word, std::size_t capacity) {
 // A string, unlike a character buffer, keeps its text when there is no word to read, as in
 // standard C++: a read that fails leaves its variable as it was.
 istream& istream::operator>>(std::string& word) {
+    PLATFORM_STEP(">>", *this);
     const streamsize width = take_width();
     if (!start_extraction()) {
         return *this;
@@ -164,6 +166,7 @@ istream& istream::operator>>(std::string& word) {
 // of input, as in standard C++, so that while (getline(cin, line)) ends after a last line
 // without its line feed, and the string keeps its text; as there, gcount() is left as it was.
 istream& getline(istream& stream, std::string& line, char delimiter) {
+    PLATFORM_STEP("getline", stream);
     if (!stream.may_read(istream::read_kind::character)) {
         return stream;
     }
@@ -187,6 +190,7 @@ istream& getline(istream& stream, std::string& line, char delimiter) {
 
 // Like the line read, but the delimiter stays unread, and storing nothing fails.
 istream& istream::get(char* buffer, streamsize count, char delimiter) {
+    PLATFORM_STEP("get", *this);
     count_ = 0;
     if (count < 1) {
         setstate(failbit);  // no room even for the zero byte
@@ -207,6 +211,7 @@ istream& istream::get(char* buffer, streamsize count, char delimiter) {
 }
 
 istream& istream::getline(char* buffer, streamsize count, char delimiter) {
+    PLATFORM_STEP("getline", *this);
     if (count < 1) {
         setstate(failbit);  // no room even for the zero byte
         return *this;

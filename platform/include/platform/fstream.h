@@ -154,26 +154,34 @@ public:
         take_count(other);
     }
     ifstream& operator=(ifstream&& other) noexcept {
+        PLATFORM_STEP("=", *this);
         move_assign(other);
         swap_count(other);
         return *this;
     }
     void swap(ifstream& other) noexcept {
+        PLATFORM_STEP("swap", *this);
         swap_with(other);
         swap_count(other);
     }
 
     // Opens name for reading, and with whatever else mode adds.
     void open(detail::file_name name, open_mode mode = in, int prot = openprot) {
+        PLATFORM_STEP("open", *this);
         open_file(name.c_str(), mode | in, prot);
     }
 
-    streampos tellg() { return tell(); }
+    streampos tellg() {
+        PLATFORM_STEP("tellg", *this);
+        return tell();
+    }
     ifstream& seekg(streampos position) {
+        PLATFORM_STEP("seekg", *this);
         seek(position, beg);
         return *this;
     }
     ifstream& seekg(streamoff offset, seek_dir from) {
+        PLATFORM_STEP("seekg", *this);
         seek(offset, from);
         return *this;
     }
@@ -188,22 +196,32 @@ public:
     }
     ofstream(ofstream&& other) noexcept : file_stream_base(static_cast<ofstream&&>(other)) {}
     ofstream& operator=(ofstream&& other) noexcept {
+        PLATFORM_STEP("=", *this);
         move_assign(other);
         return *this;
     }
-    void swap(ofstream& other) noexcept { swap_with(other); }
+    void swap(ofstream& other) noexcept {
+        PLATFORM_STEP("swap", *this);
+        swap_with(other);
+    }
 
     // Opens name for writing, and with whatever else mode adds.
     void open(detail::file_name name, open_mode mode = out, int prot = openprot) {
+        PLATFORM_STEP("open", *this);
         open_file(name.c_str(), mode | out, prot);
     }
 
-    streampos tellp() { return tell(); }
+    streampos tellp() {
+        PLATFORM_STEP("tellp", *this);
+        return tell();
+    }
     ofstream& seekp(streampos position) {
+        PLATFORM_STEP("seekp", *this);
         seek(position, beg);
         return *this;
     }
     ofstream& seekp(streamoff offset, seek_dir from) {
+        PLATFORM_STEP("seekp", *this);
         seek(offset, from);
         return *this;
     }
@@ -222,31 +240,48 @@ public:
         take_count(other);
     }
     fstream& operator=(fstream&& other) noexcept {
+        PLATFORM_STEP("=", *this);
         move_assign(other);
         swap_count(other);
         return *this;
     }
     void swap(fstream& other) noexcept {
+        PLATFORM_STEP("swap", *this);
         swap_with(other);
         swap_count(other);
     }
 
     void open(detail::file_name name, open_mode mode = in | out, int prot = openprot) {
+        PLATFORM_STEP("open", *this);
         open_file(name.c_str(), mode, prot);
     }
 
-    streampos tellg() { return tell(); }
-    streampos tellp() { return tell(); }
+    streampos tellg() {
+        PLATFORM_STEP("tellg", *this);
+        return tell();
+    }
+    streampos tellp() {
+        PLATFORM_STEP("tellp", *this);
+        return tell();
+    }
     fstream& seekg(streampos position) {
+        PLATFORM_STEP("seekg", *this);
         seek(position, beg);
         return *this;
     }
     fstream& seekg(streamoff offset, seek_dir from) {
+        PLATFORM_STEP("seekg", *this);
         seek(offset, from);
         return *this;
     }
-    fstream& seekp(streampos position) { return seekg(position); }
-    fstream& seekp(streamoff offset, seek_dir from) { return seekg(offset, from); }
+    fstream& seekp(streampos position) {
+        PLATFORM_STEP("seekp", *this);
+        return seekg(position);
+    }
+    fstream& seekp(streamoff offset, seek_dir from) {
+        PLATFORM_STEP("seekp", *this);
+        return seekg(offset, from);
+    }
 };
 
 inline void swap(ifstream& a, ifstream& b) noexcept {

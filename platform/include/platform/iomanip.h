@@ -15,10 +15,12 @@ struct format_change {
 };
 
 inline ostream& operator<<(ostream& stream, format_change change) noexcept {
+    PLATFORM_STEP("<<", stream);
     change.apply(stream, change.value);
     return stream;
 }
 inline istream& operator>>(istream& stream, format_change change) noexcept {
+    PLATFORM_STEP(">>", stream);
     change.apply(stream, change.value);
     return stream;
 }

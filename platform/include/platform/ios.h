@@ -17,6 +17,7 @@
 // exception_ptr and the rest with it, 2,900.
 #include <typeinfo>
 
+#include "platform/stream_steps.h"
 #include "platform/textbuf.h"
 
 namespace platform {
@@ -149,9 +150,13 @@ public:
     bool operator!() const noexcept { return fail(); }
 
     iostate rdstate() const noexcept { return state_; }
-    void setstate(unsigned state) { clear(static_cast<iostate>(state_ | state)); }
+    void setstate(unsigned state) {
+        PLATFORM_STEP("setstate", *this);
+        clear(static_cast<iostate>(state_ | state));
+    }
     // Each change of state throws ios::failure when the new state has a bit of exceptions().
     void clear(iostate state = goodbit) {
+        PLATFORM_STEP("clear", *this);
         set_state(state);
         if ((state_ & exceptions_) != 0) [[unlikely]] {
             throw_failure();
@@ -173,6 +178,7 @@ public:
     // exception. Setting a state the stream is in already throws at once.
     iostate exceptions() const noexcept { return exceptions_; }
     void exceptions(iostate states) {
+        PLATFORM_STEP("exceptions", *this);
         exceptions_ = states;
         clear(state_);
     }
@@ -182,21 +188,30 @@ public:
     fmtflags flags() const noexcept { return flags_; }
     // Each of these returns the flags as they were.
     fmtflags flags(fmtflags f) noexcept {
+        PLATFORM_STEP("flags", *this);
         const fmtflags before = flags_;
         flags_ = f;
         update_output_window();
         return before;
     }
-    fmtflags setf(fmtflags f) noexcept { return flags(flags_ | f); }
+    fmtflags setf(fmtflags f) noexcept {
+        PLATFORM_STEP("setf", *this);
+        return flags(flags_ | f);
+    }
     fmtflags setf(fmtflags f, fmtflags mask) noexcept {
+        PLATFORM_STEP("setf", *this);
         return flags((flags_ & ~mask) | (f & mask));
     }
-    fmtflags unsetf(fmtflags mask) noexcept { return flags(flags_ & ~mask); }
+    fmtflags unsetf(fmtflags mask) noexcept {
+        PLATFORM_STEP("unsetf", *this);
+        return flags(flags_ & ~mask);
+    }
 
     // The least number of characters the next formatted operation writes, or, for reading a
     // word into a character buffer, its size; 0 for none. Only the next operation uses it.
     streamsize width() const noexcept { return width_; }
     streamsize width(streamsize w) noexcept {
+        PLATFORM_STEP("width", *this);
         const streamsize before = width_;
         set_width(w);
         return before;
@@ -205,11 +220,17 @@ public:
     // The digits of a floating-point number: significant ones, or after the point with fixed
     // and scientific. 6 unless set.
     streamsize precision() const noexcept { return precision_; }
-    streamsize precision(streamsize p) noexcept { return exchange(precision_, p); }
+    streamsize precision(streamsize p) noexcept {
+        PLATFORM_STEP("precision", *this);
+        return exchange(precision_, p);
+    }
 
     // The character that pads to the width; a space unless set.
     char fill() const noexcept { return fill_; }
-    char fill(char c) noexcept { return exchange(fill_, c); }
+    char fill(char c) noexcept {
+        PLATFORM_STEP("fill", *this);
+        return exchange(fill_, c);
+    }
 
     // The buffer the stream reads or writes through.
     textbuf* rdbuf() const noexcept { return buffer_; }
@@ -221,7 +242,10 @@ public:
     // stream's alone: another stream on the same buffer keeps its own, and the buffer holds
     // none of it (its slow paths are given the stream that reads or writes).
     ostream* tie() const noexcept { return tie_; }
-    ostream* tie(ostream* stream) noexcept { return exchange(tie_, stream); }
+    ostream* tie(ostream* stream) noexcept {
+        PLATFORM_STEP("tie", *this);
+        return exchange(tie_, stream);
+    }
 
     // Accepted, as standard C++ has it, and changes nothing: the platform's streams never share
     // a buffer with C's stdio, so they are as fast either way (and are never in step with
@@ -357,100 +381,124 @@ using ios_base = ios;
 // program with using namespace std and using namespace platform would have cout << hex refused
 // as std::hex.
 inline ios& dec(ios& s) {
+    PLATFORM_STEP("dec", s);
     s.setf(ios::dec, ios::basefield);
     return s;
 }
 inline ios& oct(ios& s) {
+    PLATFORM_STEP("oct", s);
     s.setf(ios::oct, ios::basefield);
     return s;
 }
 inline ios& hex(ios& s) {
+    PLATFORM_STEP("hex", s);
     s.setf(ios::hex, ios::basefield);
     return s;
 }
 inline ios& fixed(ios& s) {
+    PLATFORM_STEP("fixed", s);
     s.setf(ios::fixed, ios::floatfield);
     return s;
 }
 inline ios& scientific(ios& s) {
+    PLATFORM_STEP("scientific", s);
     s.setf(ios::scientific, ios::floatfield);
     return s;
 }
 // Floating point in the exact hexadecimal form, 0x1.8p+0: fixed and scientific together.
 inline ios& hexfloat(ios& s) {
+    PLATFORM_STEP("hexfloat", s);
     s.setf(ios::fixed | ios::scientific, ios::floatfield);
     return s;
 }
 // Floating point in the general form again: neither fixed nor scientific.
 inline ios& defaultfloat(ios& s) {
+    PLATFORM_STEP("defaultfloat", s);
     s.unsetf(ios::floatfield);
     return s;
 }
 inline ios& left(ios& s) {
+    PLATFORM_STEP("left", s);
     s.setf(ios::left, ios::adjustfield);
     return s;
 }
 inline ios& right(ios& s) {
+    PLATFORM_STEP("right", s);
     s.setf(ios::right, ios::adjustfield);
     return s;
 }
 inline ios& internal(ios& s) {
+    PLATFORM_STEP("internal", s);
     s.setf(ios::internal, ios::adjustfield);
     return s;
 }
 inline ios& showpos(ios& s) {
+    PLATFORM_STEP("showpos", s);
     s.setf(ios::showpos);
     return s;
 }
 inline ios& noshowpos(ios& s) {
+    PLATFORM_STEP("noshowpos", s);
     s.unsetf(ios::showpos);
     return s;
 }
 inline ios& showbase(ios& s) {
+    PLATFORM_STEP("showbase", s);
     s.setf(ios::showbase);
     return s;
 }
 inline ios& noshowbase(ios& s) {
+    PLATFORM_STEP("noshowbase", s);
     s.unsetf(ios::showbase);
     return s;
 }
 inline ios& showpoint(ios& s) {
+    PLATFORM_STEP("showpoint", s);
     s.setf(ios::showpoint);
     return s;
 }
 inline ios& noshowpoint(ios& s) {
+    PLATFORM_STEP("noshowpoint", s);
     s.unsetf(ios::showpoint);
     return s;
 }
 inline ios& uppercase(ios& s) {
+    PLATFORM_STEP("uppercase", s);
     s.setf(ios::uppercase);
     return s;
 }
 inline ios& nouppercase(ios& s) {
+    PLATFORM_STEP("nouppercase", s);
     s.unsetf(ios::uppercase);
     return s;
 }
 inline ios& boolalpha(ios& s) {
+    PLATFORM_STEP("boolalpha", s);
     s.setf(ios::boolalpha);
     return s;
 }
 inline ios& noboolalpha(ios& s) {
+    PLATFORM_STEP("noboolalpha", s);
     s.unsetf(ios::boolalpha);
     return s;
 }
 inline ios& skipws(ios& s) {
+    PLATFORM_STEP("skipws", s);
     s.setf(ios::skipws);
     return s;
 }
 inline ios& noskipws(ios& s) {
+    PLATFORM_STEP("noskipws", s);
     s.unsetf(ios::skipws);
     return s;
 }
 inline ios& unitbuf(ios& s) {
+    PLATFORM_STEP("unitbuf", s);
     s.setf(ios::unitbuf);
     return s;
 }
 inline ios& nounitbuf(ios& s) {
+    PLATFORM_STEP("nounitbuf", s);
     s.unsetf(ios::unitbuf);
     return s;
 }

@@ -96,6 +96,7 @@ public:
     // ends right after the word, the stream is at end of input only.
     template <std::size_t N>
     istream& operator>>(char (&word)[N]) {
+        PLATFORM_STEP(">>", *this);
         return read_word(word, N);
     }
     istream& read_word(char* word, std::size_t capacity);
@@ -106,8 +107,12 @@ public:
     istream& operator>>(std::string& word);
 
     // A manipulator: cin >> ws, cin >> hex.
-    istream& operator>>(istream& (*manipulator)(istream&)) { return manipulator(*this); }
+    istream& operator>>(istream& (*manipulator)(istream&)) {
+        PLATFORM_STEP(">>", *this);
+        return manipulator(*this);
+    }
     istream& operator>>(ios& (*manipulator)(ios&)) {
+        PLATFORM_STEP(">>", *this);
         manipulator(*this);
         return *this;
     }
@@ -138,6 +143,7 @@ public:
     // One character, white space included; at the end of input the stream is at end of input
     // and failed, and c is unchanged.
     istream& get(char& c) {
+        PLATFORM_STEP("get", *this);
         textbuf::window& input = *input_;
         if (input.next < input.end) [[likely]] {
             c = static_cast<char>(*input.next++);
@@ -252,6 +258,7 @@ private:
     iostate scan_integer(Folded& value);
     template <class T>
     istream& read_integer(T& value) {
+        PLATFORM_STEP(">>", *this);
         unsigned long long folded = 0;
         const iostate state = scan_integer(folded);
         if ((state & failbit) == 0) {

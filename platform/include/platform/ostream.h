@@ -118,11 +118,13 @@ public:
     ostream& operator<<(const std::string& text);
     template <detail::text_view View>
     ostream& operator<<(const View& text) {
+        PLATFORM_STEP("<<", *this);
         return write_text(text.data(), text.size());
     }
 
     // One character, as that one byte; so are signed and unsigned char.
     ostream& operator<<(char c) {
+        PLATFORM_STEP("<<", *this);
         if (put_plain(c)) [[likely]] {
             return *this;
         }
@@ -135,6 +137,7 @@ public:
     // unless the flags and the width say otherwise. The platform's 16-bit integer shows its 16
     // bits in octal and hexadecimal (-1 is ffff); every other type its own width.
     ostream& operator<<(int16 value) {
+        PLATFORM_STEP("<<", *this);
         if (plain_decimal()) {
             return write_signed(value);
         }
@@ -143,6 +146,7 @@ public:
     }
     template <detail::plain_integer T>
     ostream& operator<<(T value) {
+        PLATFORM_STEP("<<", *this);
         if constexpr (std::is_signed_v<T>) {
             if (plain_decimal()) {
                 return write_signed(value);
@@ -161,11 +165,13 @@ public:
     // cout << cout.flags()); a scoped one has no written form unless given one.
     template <detail::unscoped_enumeration E>
     ostream& operator<<(E value) {
+        PLATFORM_STEP("<<", *this);
         return *this << +value;
     }
 
     // 1 or 0; with boolalpha "true" or "false", padded to the width as a text is.
     ostream& operator<<(bool value) {
+        PLATFORM_STEP("<<", *this);
         if ((flags() & boolalpha) != 0) {
             return value ? write_text("true", 4) : write_text("false", 5);
         }
@@ -178,7 +184,10 @@ public:
     // exact hexadecimal form, 0x1.8p+0). Exact to any precision, a long double in its own
     // range, and never in a locale's form.
     ostream& operator<<(double value);
-    ostream& operator<<(float value) { return *this << static_cast<double>(value); }
+    ostream& operator<<(float value) {
+        PLATFORM_STEP("<<", *this);
+        return *this << static_cast<double>(value);
+    }
     ostream& operator<<(long double value);
 
     // An address in hexadecimal ("0x7ffd..."), so that a pointer is not taken for a bool.
@@ -199,8 +208,12 @@ public:
     }
 
     // A manipulator: cout << endl, cout << hex.
-    ostream& operator<<(ostream& (*manipulator)(ostream&)) { return manipulator(*this); }
+    ostream& operator<<(ostream& (*manipulator)(ostream&)) {
+        PLATFORM_STEP("<<", *this);
+        return manipulator(*this);
+    }
     ostream& operator<<(ios& (*manipulator)(ios&)) {
+        PLATFORM_STEP("<<", *this);
         manipulator(*this);
         return *this;
     }
@@ -222,6 +235,7 @@ public:
 
     // One character, written out at once at a terminal like every output operation.
     ostream& put(char c) {
+        PLATFORM_STEP("put", *this);
         if (put_plain(c)) [[likely]] {
             return *this;
         }
@@ -230,6 +244,7 @@ public:
 
     // count bytes as they are.
     ostream& write(const char* bytes, streamsize count) {
+        PLATFORM_STEP("write", *this);
         return emit(bytes, count > 0 ? static_cast<std::size_t>(count) : 0);
     }
 

@@ -33,6 +33,7 @@ bool same_word(std::string_view one, std::string_view two) {
 }
 
 void pause() {
+    PLATFORM_NO_STEP();  // the console's command, no stream operation of the program's
     platform::cout << "Press any key to continue . . . ";
     platform::wait_for_key();
     platform::cout << '\n';

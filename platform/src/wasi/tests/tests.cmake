@@ -13,3 +13,15 @@ add_test(NAME platform.wasi_tables
          COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${WASI_TABLES} -R "^platform\\.([A-Z]|fuzz\\.)"
                  --fixture-exclude-any ".*" --output-on-failure --no-tests=error -j 2)
 set_tests_properties(platform.wasi_tables PROPERTIES LABELS "platform;wasi" TIMEOUT 600)
+
+# The step variant: snippets compiled as the page's step mode compiles a program and linked with
+# the installed step library, on the page's WASI host under node, which records each report.
+add_test(NAME platform.wasi_stream_steps
+         COMMAND ${NODE_EXECUTABLE} --test ${CMAKE_CURRENT_LIST_DIR}/stream_steps.test.mjs)
+set(stream_steps_environment
+    "DEMO_CLANG=${CLANG_22}"
+    "DEMO_WASI_SYSROOT=${WASI_SYSROOT}"
+    "DEMO_WASI_PLATFORM=${WASI_PLATFORM_PREFIX}"
+    "DEMO_NODE_MODULES=${CMAKE_BINARY_DIR}/npm/node_modules")
+set_tests_properties(platform.wasi_stream_steps PROPERTIES LABELS "platform;wasi"
+                     ENVIRONMENT "${stream_steps_environment}")
