@@ -17,7 +17,7 @@ endif()
 # (wasi-libc, libc++, libc++abi), as one tar. Its C++ libraries have no exceptions: the programs
 # link the runtime built beside it (runtime/runtime.cmake).
 set(WASI_RESOURCES ${node_modules}/@yowasp/clang/gen/llvm-resources.tar)
-set(WASI_SYSROOT ${CMAKE_BINARY_DIR}/wasi-sysroot)
+set(WASI_SYSROOT ${CMAKE_BINARY_DIR}/wasi-sysroot CACHE INTERNAL "")
 add_custom_command(
     OUTPUT ${WASI_SYSROOT}/.unpacked
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${WASI_SYSROOT}
@@ -31,7 +31,7 @@ add_custom_target(wasi_sysroot DEPENDS ${WASI_SYSROOT}/.unpacked)
 include(runtime/runtime.cmake)
 
 set(WASI_BUILD ${CMAKE_BINARY_DIR}/wasi)
-set(WASI_PLATFORM_PREFIX ${CMAKE_BINARY_DIR}/wasi-platform)
+set(WASI_PLATFORM_PREFIX ${CMAKE_BINARY_DIR}/wasi-platform CACHE INTERNAL "")
 # The platform's library and the C++ runtime installed beside it, which the page links.
 set(WASI_PLATFORM_LIBRARIES ${WASI_PLATFORM_PREFIX}/lib/libconsole_platform.a
                             ${WASI_PLATFORM_PREFIX}/lib/libconsole_platform_steps.a

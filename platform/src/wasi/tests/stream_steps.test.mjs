@@ -5,19 +5,19 @@
 // report: the operation, the stream it names by its buffer (from the platform's table of
 // buffers) and its state.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
+import { compileAsThePage } from '../testing/page_compile.mjs';
+
 const shim = await import(
   pathToFileURL(
     join(process.env.DEMO_NODE_MODULES, '@bjorn3/browser_wasi_shim/dist/index.js'),
   ).href
 );
-const prefix = process.env.DEMO_WASI_PLATFORM;
 
 // [what, code before the snippet (at namespace scope), the snippet, standard input, the reports:
 // 'operation stream state']
@@ -169,33 +169,7 @@ let program;
 before(() => {
   folder = mkdtempSync(join(tmpdir(), 'stream-steps-'));
   writeFileSync(join(folder, 'snippets.cpp'), programText());
-  const linkOptions = readFileSync(join(prefix, 'lib/console_platform_link_options.txt'), 'utf8')
-    .split(';')
-    .filter((option) => option !== '');
-  const compile = spawnSync(
-    process.env.DEMO_CLANG,
-    [
-      '--target=wasm32-wasip1',
-      `--sysroot=${process.env.DEMO_WASI_SYSROOT}`,
-      '-std=c++20',
-      '-fwasm-exceptions',
-      '-O0',
-      '-gline-tables-only',
-      '-DPLATFORM_STREAM_STEPS',
-      '-Wall',
-      '-Wextra',
-      '-Werror',
-      `-I${join(prefix, 'include')}`,
-      join(folder, 'snippets.cpp'),
-      `-L${join(prefix, 'lib')}`,
-      '-lconsole_platform_steps',
-      ...linkOptions,
-      '-o',
-      join(folder, 'snippets.wasm'),
-    ],
-    { encoding: 'utf8' },
-  );
-  assert.equal(compile.status, 0, compile.stderr);
+  compileAsThePage(join(folder, 'snippets.cpp'), join(folder, 'snippets.wasm'), { steps: true });
   program = new WebAssembly.Module(readFileSync(join(folder, 'snippets.wasm')));
 });
 
