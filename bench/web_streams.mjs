@@ -4,64 +4,81 @@
 // - with its calls not watched at all (the baseline),
 // - watched, with the view hidden,
 // - watched, with the view shown,
-// the median of several runs each, from the program's start to its end. Goals: the run with
-// the view shown, and the run with it hidden, each at most 5 % slower than the baseline; the moments the view keeps at most 2000
-// however many calls the program makes; the page's JavaScript heap after the long runs with the
-// view at most 20 MB above the baseline's. Prints the figures; exits non-zero when one is
-// missed.
+// the modes taking turns, one run of each in every round, each run timed by the program itself
+// (its main, from its first call to its last: no start-up, no page). Each program makes 120,000
+// calls, so that a run takes some hundreds of milliseconds, and the slowdown is the median of
+// the rounds' own ratios, each run against the baseline of its round, so that the machine's
+// other work, which falls on a round's runs alike, cancels. Goals: the run with the view shown,
+// and the run with it hidden, each at most 5 % slower than the baseline; the moments the view
+// keeps at most 2000 however many calls the program makes; the page's JavaScript heap after the
+// long runs with the view at most 20 MB above the baseline's. Prints the figures; exits
+// non-zero when one is missed.
 //
 // Run from the web build: cmake --build --preset web --target bench
-import { launch, serve } from '../web/tests/browser.js';
+import { launch, serve, untilExit } from '../web/tests/browser.js';
+import { goalReport } from './goals.mjs';
 
 const slowdownGoal = 1.05;
 const momentsGoal = 2000;
 const heapGoal = 20 * 1000 * 1000;
-const runs = 9;
-const lines = 4000;
+const rounds = 15;
+const lines = 40000;
 const calls = 3 * lines; // each << on the terminal is one write, as each echoed character is
+
+// The program's own time, written last: "took N µs".
+const timed = (body) => `#include <platform/fstream.h>
+#include <platform/iostream.h>
+
+#include <chrono>
+
+int main() {
+    auto start = std::chrono::steady_clock::now();
+${body}
+    auto took = std::chrono::steady_clock::now() - start;
+    long micros = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+    platform::cout << "\\ntook " << micros << " us\\n";
+    return 0;
+}
+`;
 
 // Two programs: one whose output runs on (each write joins the moment before), and one that
 // echoes a file character by character (each write a moment of its own, the file's position
 // having moved before it), as fileecho does.
 const programs = {
-  output: `#include <platform/iostream.h>
-
-int main() {
-    for (int i = 0; i < ${lines}; ++i) {
+  output: timed(`    for (int i = 0; i < ${lines}; ++i) {
         platform::cout << "line " << i << "\\n";
-    }
-    return 0;
-}
-`,
-  echo: `#include <platform/fstream.h>
-#include <platform/iostream.h>
-
-int main() {
-    platform::fstream file("TEXT", platform::ios::in | platform::ios::out | platform::ios::trunc);
-    for (int i = 0; i < ${3 * lines}; ++i) {
+    }`),
+  echo: timed(`    platform::fstream file("TEXT", platform::ios::in | platform::ios::out | platform::ios::trunc);
+    for (int i = 0; i < ${calls}; ++i) {
         file.put(static_cast<char>('a' + i % 26));
     }
     file.seekg(0);
     char ch = 0;
     while (file.get(ch)) {
         platform::cout << ch;
-    }
-    return 0;
-}
-`,
+    }`),
 };
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// Milliseconds from the program's start (Run's answer, once compiled) to its end.
+// The program's own milliseconds, as it wrote them on the terminal before it ended.
 async function timedRun(page) {
   await page.evaluate(() => window.consoleDemo.run());
-  const start = Date.now();
-  await page.waitForFunction(() => window.consoleDemo.exitStatus !== null, {
-    polling: 5,
-    timeout: 120000,
+  await untilExit(page);
+  const micros = await page.evaluate(() => {
+    const buffer = window.consoleDemo.terminal.buffer.active;
+    for (let row = buffer.length - 1; row >= 0; row -= 1) {
+      const took = /took (\d+) us/.exec(buffer.getLine(row).translateToString(true));
+      if (took) {
+        return Number(took[1]);
+      }
+    }
+    return null;
   });
-  return Date.now() - start;
+  if (micros === null) {
+    throw new Error('the program did not say how long it took');
+  }
+  return micros / 1000;
 }
 
 async function heapUsed(page) {
@@ -70,44 +87,6 @@ async function heapUsed(page) {
   const { JSHeapUsedSize } = await page.metrics();
   await session.detach();
   return JSHeapUsedSize;
-}
-
-const server = await serve();
-const browser = await launch();
-let missed = 0;
-const report = (what, value, goal, unit) => {
-  const ok = value <= goal;
-  missed += ok ? 0 : 1;
-  console.log(`${what.padEnd(58)} ${value.toFixed(2).padStart(9)} ${unit} (goal ${goal})  ${ok ? 'ok' : 'MISSED'}`);
-};
-// Runs program in each mode by turns; prints the medians; returns them and the heap after.
-async function measure(page, name, program) {
-  await page.evaluate((text) => window.consoleDemo.setSource('main.cpp', text), program);
-  await timedRun(page); // compiled once, and the workers warm
-  const each = Object.fromEntries(modes.map(([mode]) => [mode, []]));
-  const heaps = {};
-  // The modes take turns, so that the machine's other work falls on each alike.
-  for (let i = 0; i < runs; i += 1) {
-    for (const [mode, { watch, shown }] of modes) {
-      await page.evaluate((on) => window.consoleDemo.watchStreams(on), watch);
-      const hidden = await page.$eval('#stream-view-body', (body) => body.hidden);
-      if (hidden === shown) {
-        await page.click('.stream-view-toggle');
-      }
-      each[mode].push(await timedRun(page));
-      if (i === runs - 1) {
-        heaps[mode] = await heapUsed(page);
-      }
-    }
-  }
-  const times = {};
-  for (const [mode] of modes) {
-    times[mode] = median(each[mode]);
-    console.log(`${name}: ${mode.padEnd(26)} ${times[mode].toFixed(0).padStart(6)} ms (median of ${runs})`);
-  }
-  const perCall = ((times[SHOWN] - times[BASELINE]) * 1000) / calls;
-  console.log(`${name}: the view's cost per call to the system ${perCall.toFixed(2)} µs (${calls} calls)`);
-  return { times, heaps };
 }
 
 const BASELINE = 'not watched';
@@ -119,6 +98,40 @@ const modes = [
   [SHOWN, { watch: true, shown: true }],
 ];
 
+// Runs program in each mode by turns; prints the medians; returns the median ratios to the
+// baseline and the heap after the last round.
+async function measure(page, name, program) {
+  await page.evaluate((text) => window.consoleDemo.setSource('main.cpp', text), program);
+  await timedRun(page); // compiled once, and the workers warm
+  const each = Object.fromEntries(modes.map(([mode]) => [mode, []]));
+  const heaps = {};
+  for (let round = 0; round < rounds; round += 1) {
+    for (const [mode, { watch, shown }] of modes) {
+      await page.evaluate((on) => window.consoleDemo.watchStreams(on), watch);
+      const hidden = await page.$eval('#stream-view-body', (body) => body.hidden);
+      if (hidden === shown) {
+        await page.click('.stream-view-toggle');
+      }
+      each[mode].push(await timedRun(page));
+      if (round === rounds - 1) {
+        heaps[mode] = await heapUsed(page);
+      }
+    }
+  }
+  const ratios = {};
+  for (const [mode] of modes) {
+    ratios[mode] = median(each[mode].map((time, round) => time / each[BASELINE][round]));
+    const time = median(each[mode]).toFixed(1).padStart(7);
+    console.log(`${name}: ${mode.padEnd(26)} ${time} ms (median of ${rounds})`);
+  }
+  const perCall = ((ratios[SHOWN] - 1) * median(each[BASELINE]) * 1000) / calls;
+  console.log(`${name}: the view's cost per call to the system ${perCall.toFixed(3)} µs`);
+  return { ratios, heaps };
+}
+
+const server = await serve();
+const browser = await launch();
+const goals = goalReport();
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 1600, height: 1000 });
@@ -126,22 +139,22 @@ try {
   await page.waitForFunction(() => window.consoleDemo !== undefined);
   await page.evaluate(() => window.consoleDemo.edit());
   for (const [name, program] of Object.entries(programs)) {
-    const { times, heaps } = await measure(page, name, program);
-    report(`${name}: the view shown, against not watched`, times[SHOWN] / times[BASELINE], slowdownGoal, 'x');
-    report(`${name}: the view hidden, against not watched`, times[HIDDEN] / times[BASELINE], slowdownGoal, 'x');
+    const { ratios, heaps } = await measure(page, name, program);
+    for (const [mode, words] of [
+      [SHOWN, 'the view shown'],
+      [HIDDEN, 'the view hidden'],
+    ]) {
+      goals.report(`${name}: ${words}, against not watched`, ratios[mode], slowdownGoal, 'x', 1);
+    }
     if (name === 'echo') {
       const kept = await page.$eval('#stream-moment', (scrub) => Number(scrub.max) + 1);
-      report(`${name}: moments kept after ${calls} calls`, kept, momentsGoal, '');
-      report(
-        `${name}: heap with the view, above the baseline's`,
-        (heaps[SHOWN] - heaps[BASELINE]) / 1e6,
-        heapGoal / 1e6,
-        'MB',
-      );
+      goals.report(`${name}: moments kept after ${calls} calls`, kept, momentsGoal, '', 1);
+      const grown = heaps[SHOWN] - heaps[BASELINE];
+      goals.report(`${name}: heap with the view, above the baseline's`, grown, heapGoal, 'MB', 1e6);
     }
   }
 } finally {
   await browser.close();
   await server.close();
 }
-process.exitCode = missed === 0 ? 0 : 1;
+process.exitCode = goals.exitStatus();

@@ -68,7 +68,7 @@ function streamWatch(run) {
       if (!active || buffer !== made.HEAP8) {
         return write.call(FS, stream, buffer, offset, length, ...rest);
       }
-      table.noteWrite(stream.fd, offset, made.HEAPU8.subarray(offset, offset + length));
+      table.noteWrite(stream.fd, offset, length);
       watch.call('write');
       try {
         return write.call(FS, stream, buffer, offset, length, ...rest);
@@ -101,7 +101,7 @@ export function instantiate(run, page, onWrite) {
     terminal: {
       write(bytes, address) {
         onWrite();
-        table.noteWrite(1, address, bytes);
+        table.noteWrite(1, address, bytes.length);
         watch.call('write');
         table.writeDone();
         run.write(bytes);

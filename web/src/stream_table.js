@@ -1,17 +1,21 @@
 // The streams of a running program as its host sees them: the platform's table of its buffers
-// (platform/src/stream_table.h), read from the program's memory at each call the program makes
-// to the system, and the moments that differ sent on in batches. Nothing here runs per
-// character: the program's own code never calls it, and a call that changed nothing costs a
-// few reads of memory.
+// (platform/src/stream_table.h), read from the program's memory when the watch looks at them.
+// Nothing here runs per character: the program's own code never calls it. At each call the
+// program makes to the system only counters move (the bytes handed to cin, the bytes each
+// stream wrote, and a copy of the end of its last write), with no allocation; the texts are
+// decoded only when the streams are read.
 //
 // A stream's state is { name, unread, pending, position, taken, written, file }: unread, the
 // text read ahead and not yet taken; pending, the text written and not yet delivered (in a
 // moment, at most MOMENT_TEXT bytes of each; whole in the latest state sent with them);
 // position, where the stream is in its file (for the console's, how much it has taken or
 // written); taken, the end of the block already taken (at most SHOWN bytes); written, the
-// last text the stream wrote out; file, for a file stream, the file as the system holds it:
-// { size, before, after }, its bytes before and after the stream's place in it (at most SHOWN
-// of each), what the stream holds to write going to that place.
+// last text the stream wrote out (its last MOMENT_TEXT bytes); file, for a file stream, the
+// file as the system holds it: { size, before, after }, its bytes before and after the
+// stream's place in it (at most SHOWN of each), what the stream holds to write going to that
+// place.
+
+import { LookingBudget } from './stream_budget.js';
 
 const CONSOLE = ['cin', 'cout', 'cerr', 'clog'];
 const CONSOLE_FDS = [0, 1, 2, 2];
@@ -21,19 +25,49 @@ const MOMENT_TEXT = 256; // bytes kept of a moment's unread, pending and written
 const SHOWN = 64; // bytes of context kept on either side of a position
 const FILE_ENTRY = 12; // a file entry: its buffer, its descriptor and its name
 const FILES = 32; // where the file entries start
-const NOTHING_WRITTEN = { count: 0, last: '' };
 const NONE = Object.freeze([]);
 const decoder = new TextDecoder();
 
+
 const text = (bytes) => decoder.decode(bytes);
 
-function cString(memory, address) {
-  const bytes = new Uint8Array(memory);
-  let end = address;
-  while (bytes[end] !== 0) {
-    end += 1;
+function cString(bytes, address) {
+  const end = bytes.indexOf(0, address);
+  return text(bytes.subarray(address, end < 0 ? bytes.length : end));
+}
+
+// What a stream has written: how many bytes in all, and the end of its last write, copied as
+// it goes out (the program reuses its buffer at once).
+class Written {
+  constructor() {
+    this.count = 0;
+    this.tail = new Uint8Array(MOMENT_TEXT);
+    this.length = 0;
+    this.decoded = '';
   }
-  return text(bytes.subarray(address, end));
+
+  // The last write's text, decoded once.
+  get last() {
+    if (this.decoded === null) {
+      this.decoded = text(this.tail.subarray(0, this.length));
+    }
+    return this.decoded;
+  }
+
+  // Keeps the end of the write of length bytes that ends at end in bytes.
+  add(bytes, end, length) {
+    this.count += length;
+    const kept = Math.min(length, MOMENT_TEXT);
+    if (kept <= 8) {
+      for (let i = 0; i < kept; i += 1) {
+        this.tail[i] = bytes[end - kept + i];
+      }
+    } else {
+      this.tail.set(bytes.subarray(end - kept, end));
+    }
+    this.length = kept;
+    this.decoded = null;
+  }
 }
 
 // The table at address() in memory() (an ArrayBuffer: wasm32's memory, which may grow), both
@@ -48,51 +82,64 @@ export class StreamTable {
     this.changes = -1;
     this.entries = [];
     this.delivered = 0; // bytes the system has handed to cin's buffer
-    this.written = new Map(); // buffer address -> { count, last }
-    this.going = null; // the write being made: { buffer, bytes }
+    this.bytes = new Uint8Array(0);
+    this.view = new DataView(this.bytes.buffer);
+    // The write being made, until writeDone(): its stream's entry, where its bytes are (start
+    // and length when they are one run, else the I/O vectors at iovs), reused from call to call.
+    this.going = { entry: null, start: 0, length: 0, iovs: 0, count: 0 };
   }
 
-  // A view of the memory, made again only when it has grown.
-  viewOf(memory) {
-    if (this.view?.buffer !== memory) {
+  // The views of the memory, made again only when it has grown: growing detaches the old one,
+  // which then has no bytes at all.
+  refresh() {
+    if (this.bytes.length === 0) {
+      const memory = this.memory();
+      this.bytes = new Uint8Array(memory);
       this.view = new DataView(memory);
     }
-    return this.view;
   }
 
-  // The buffers listed now: [{ name, fd, buffer }], the console's first.
-  list(view) {
+  // The buffers listed now: [{ name, fd, buffer, console, written }], the console's first.
+  list() {
+    this.refresh();
+    const view = this.view;
     this.address ??= this.locate() ?? null;
     if (this.address === null) {
-      return []; // a program on no platform that keeps the table
+      return NONE; // a program on no platform that keeps the table
     }
     const changes = view.getUint32(this.address + 4, true);
     if (changes === this.changes) {
       return this.entries;
     }
+    this.layout ??= [8, 12, 16, 20].map((field) => view.getUint32(this.address + field, true));
+    // A stream listed before keeps what it wrote; a new one has written nothing yet.
+    const before = new Map(this.entries.map((entry) => [entry.buffer, entry]));
+    const listed = (name, fd, buffer, console) => {
+      const kept = before.get(buffer);
+      return kept?.name === name && kept.fd === fd
+        ? kept
+        : { name, fd, buffer, console, written: new Written() };
+    };
     const console = view.getUint32(this.address + 24, true);
-    const entries = CONSOLE.map((name, index) => ({
-      name,
-      fd: CONSOLE_FDS[index],
-      buffer: view.getUint32(console + 4 * index, true),
-      console: true,
-    }));
+    const entries = CONSOLE.map((name, index) =>
+      listed(name, CONSOLE_FDS[index], view.getUint32(console + 4 * index, true), true),
+    );
     const count = view.getUint32(this.address + 28, true);
     for (let index = 0; index < count; index += 1) {
       const at = this.address + FILES + FILE_ENTRY * index;
       const buffer = view.getUint32(at, true);
       if (buffer !== 0) {
-        const name = cString(view.buffer, view.getUint32(at + 8, true));
-        entries.push({ name, fd: view.getInt32(at + 4, true), buffer, console: false });
+        const name = cString(this.bytes, view.getUint32(at + 8, true));
+        entries.push(listed(name, view.getInt32(at + 4, true), buffer, false));
       }
     }
     this.changes = changes;
     this.entries = entries;
-    this.layout ??= [8, 12, 16, 20].map((field) => view.getUint32(this.address + field, true));
     return entries;
   }
 
-  windows(view, buffer) {
+  windows(buffer) {
+    const view = this.view;
     const [base, next, textEnd, putNext] = this.layout;
     return {
       base: view.getUint32(buffer + base, true),
@@ -109,49 +156,104 @@ export class StreamTable {
     }
   }
 
-  // A write about to be made, of bytes that start at address: that tells which buffer writes
-  // them (cerr and clog share a descriptor). Until writeDone(), they count as still held.
-  noteWrite(fd, address, bytes) {
-    const view = this.viewOf(this.memory());
-    const entries = this.list(view);
-    const baseAt = this.layout?.[0];
-    const writer =
-      entries.find((entry) => view.getUint32(entry.buffer + baseAt, true) === address) ??
-      entries.find((entry) => entry.fd === fd);
-    this.going = writer ? { buffer: writer.buffer, bytes, text: null } : null;
+  // A write about to be made of length bytes that start at start: that tells which buffer
+  // writes them (cerr and clog share a descriptor), one comparison of addresses a stream. Until
+  // writeDone(), they count as still held.
+  noteWrite(fd, start, length) {
+    this.noteGoing(fd, start, length, 0, 0);
   }
+
+  // The same for a write of count I/O vectors at iovs (WASI's ciovec: address, length).
+  noteWriteParts(fd, iovs, count) {
+    this.refresh();
+    const view = this.view;
+    let start = 0;
+    let length = 0;
+    let parts = 0;
+    for (let i = 0; i < count; i += 1) {
+      const part = view.getUint32(iovs + 8 * i + 4, true);
+      if (part > 0) {
+        start = parts === 0 ? view.getUint32(iovs + 8 * i, true) : start;
+        parts += 1;
+        length += part;
+      }
+    }
+    this.noteGoing(fd, start, length, parts > 1 ? iovs : 0, parts > 1 ? count : 0);
+  }
+
+  noteGoing(fd, start, length, iovs, count) {
+    const entries = this.list();
+    const baseAt = this.layout?.[0];
+    let writer = null;
+    for (let i = 0; i < entries.length && writer === null; i += 1) {
+      if (this.view.getUint32(entries[i].buffer + baseAt, true) === start) {
+        writer = entries[i];
+      }
+    }
+    for (let i = 0; i < entries.length && writer === null; i += 1) {
+      if (entries[i].fd === fd) {
+        writer = entries[i];
+      }
+    }
+    const going = this.going;
+    going.entry = writer;
+    going.start = start;
+    going.length = length;
+    going.iovs = iovs;
+    going.count = count;
+  }
+
   writeDone() {
-    if (this.going) {
-      const { buffer, bytes } = this.going;
-      const kept = this.written.get(buffer) ?? { count: 0, last: '' };
-      kept.count += bytes.length;
-      kept.last = this.going.text ?? text(bytes.subarray(-MOMENT_TEXT));
-      this.written.set(buffer, kept);
-      this.going = null;
+    const { entry, start, length, iovs } = this.going;
+    if (entry !== null) {
+      this.refresh();
+      if (iovs === 0) {
+        entry.written.add(this.bytes, start + length, length);
+      } else {
+        const bytes = this.goingBytes();
+        entry.written.add(bytes, bytes.length, bytes.length);
+      }
+      this.going.entry = null;
     }
   }
 
-  // Each stream's state now: the very object of the last call for a stream whose windows,
-  // counts and file have not moved since, so that a call that changed nothing decodes nothing.
+  // The bytes of the write being made, gathered when it has several parts.
+  goingBytes() {
+    const { start, length, iovs, count } = this.going;
+    if (iovs === 0) {
+      return this.bytes.subarray(start, start + length);
+    }
+    const bytes = new Uint8Array(length);
+    let done = 0;
+    for (let i = 0; i < count; i += 1) {
+      const at = this.view.getUint32(iovs + 8 * i, true);
+      const part = this.view.getUint32(iovs + 8 * i + 4, true);
+      bytes.set(this.bytes.subarray(at, at + part), done);
+      done += part;
+    }
+    return bytes;
+  }
+
+  // Each stream's state now: the very object of the last read for a stream whose windows,
+  // counts and file have not moved since, so that a read that finds nothing changed decodes
+  // nothing.
   read() {
-    const memory = this.memory();
-    const view = this.viewOf(memory);
-    const entries = this.list(view);
+    const entries = this.list();
+    const view = this.view;
     const states = new Array(entries.length);
     const [baseAt, nextAt, textEndAt, putNextAt] = this.layout ?? [];
     for (let index = 0; index < entries.length; index += 1) {
       const entry = entries[index];
-      const { buffer } = entry;
+      const { buffer, written } = entry;
       const base = view.getUint32(buffer + baseAt, true);
       const next = view.getUint32(buffer + nextAt, true);
       const textEnd = view.getUint32(buffer + textEndAt, true);
       const putNext = view.getUint32(buffer + putNextAt, true);
-      const going = this.going?.buffer === buffer ? this.going : null;
-      const written = this.written.get(buffer) ?? NOTHING_WRITTEN;
+      const going = this.going.entry === entry;
       const file = entry.console ? undefined : this.files(entry.fd);
       const delivered = entry.console ? this.delivered : 0;
       if (
-        going !== null ||
+        going ||
         entry.state === undefined ||
         entry.base !== base ||
         entry.next !== next ||
@@ -163,8 +265,7 @@ export class StreamTable {
         entry.fileSize !== file?.contents.length
       ) {
         const windows = { base, next, textEnd, putNext };
-        const bytes = new Uint8Array(memory);
-        entry.state = this.stateOf(entry.name, bytes, windows, going, written, file);
+        entry.state = this.stateOf(entry, windows, going, file);
         Object.assign(entry, windows, {
           count: written.count,
           delivered,
@@ -180,36 +281,31 @@ export class StreamTable {
   // The streams' state now with their whole texts, unread and pending: the latest, which the
   // page keeps whole.
   readWhole() {
-    const memory = this.memory();
-    const view = this.viewOf(memory);
-    return this.list(view).map(({ name, fd, buffer, console }) => {
-      const written = this.written.get(buffer) ?? NOTHING_WRITTEN;
-      const file = console ? undefined : this.files(fd);
-      const windows = this.windows(view, buffer);
-      const going = this.going?.buffer === buffer ? this.going : null;
-      return this.stateOf(name, new Uint8Array(memory), windows, going, written, file, true);
+    return this.list().map((entry) => {
+      const file = entry.console ? undefined : this.files(entry.fd);
+      const going = this.going.entry === entry;
+      return this.stateOf(entry, this.windows(entry.buffer), going, file, true);
     });
   }
 
   // A stream's state; its unread and pending texts cut to their first and last MOMENT_TEXT
-  // bytes unless whole, so that a call costs the same however much a buffer holds.
-  stateOf(name, bytes, { base, next, textEnd, putNext }, going, written, file, whole = false) {
+  // bytes unless whole, so that a read costs the same however much a buffer holds.
+  stateOf({ name, written }, { base, next, textEnd, putNext }, going, file, whole = false) {
+    const bytes = this.bytes;
     const unreadBytes = Math.max(0, textEnd - next);
     const held = putNext > base ? bytes.subarray(base, putNext) : bytes.subarray(0, 0);
-    if (going !== null) {
-      going.text ??= text(going.bytes.subarray(-MOMENT_TEXT)); // what it last wrote, kept
-    }
+    const goingBytes = going ? this.goingBytes() : bytes.subarray(0, 0);
     const cut = whole ? unreadBytes : Math.min(unreadBytes, MOMENT_TEXT);
-    const heldShown = whole ? held : held.subarray(-MOMENT_TEXT);
+    const shown = (part) => (whole ? part : part.subarray(-MOMENT_TEXT));
     const state = {
       name,
       unread: unreadBytes > 0 ? text(bytes.subarray(next, next + cut)) : '',
-      pending: (going === null ? '' : whole ? text(going.bytes) : going.text) + text(heldShown),
+      pending: (going ? text(shown(goingBytes)) : '') + text(shown(held)),
       position: 0,
       taken: next > base ? text(bytes.subarray(Math.max(base, next - SHOWN), next)) : '',
       written: written.last,
     };
-    const pendingBytes = (going?.bytes.length ?? 0) + held.length;
+    const pendingBytes = goingBytes.length + held.length;
     if (name === 'cin' && file === undefined) {
       state.position = Math.max(0, this.delivered - unreadBytes);
     } else if (file === undefined) {
@@ -229,25 +325,34 @@ export class StreamTable {
   }
 }
 
-// Moments worth showing: the streams' state at each call to the system that changed it, each
-// moment carrying only the streams that changed ({ call, changed, left }), sent on at most
-// every interval milliseconds, and at once when the program waits or ends.
+// Moments worth showing: the streams' state at the calls to the system that changed it, each
+// moment carrying only the streams that changed ({ call, changed, left, passed }), sent on at
+// most every interval milliseconds, and at once when the program waits or ends.
+//
+// Looking at the streams costs more than a call itself, so a run that calls the system many
+// times a millisecond is looked at under a budget (stream_budget.js): only as often as keeps
+// the looking within a small share of the run's time, and at least every few milliseconds of
+// it. A moment's passed says how many calls went by unseen since the moment before; the calls
+// after a wait, and those of a program that calls the system seldom, are each a moment. Every
+// wait, pause and the end is looked at whatever the budget, so that the latest state is always
+// as of the last call when the program waits or ends.
 //
 // While the view is hidden (quiet), a call is only noted: the streams are read once, when the
-// program waits or ends (flush) or the view is shown again, so that the latest state is still
-// as of the last call to the system, at no cost per call. The moments between are not kept:
-// the scrub bar looks back over the moments since the view was last shown, with one moment for
-// each wait in between, a trade of the moments' detail for a run as fast as one not watched.
+// program waits or ends (flush) or the view is shown again, at no cost per call beyond the
+// table's counters; the moments between are not kept.
 export class StreamWatch {
-  constructor(table, send, interval = 16) {
+  constructor(table, send, interval = 16, budget = new LookingBudget()) {
     this.table = table;
     this.send = send;
     this.interval = interval;
+    this.budget = budget;
     this.last = new Map(); // name -> the state last sent
     this.moments = [];
     this.sentAt = 0;
     this.quiet = false;
-    this.unseen = null; // quiet: the last call not yet read
+    this.unseen = null; // the last call not yet looked at
+    this.passed = 0; // the calls gone by unseen since the last moment
+    this.passing = 0; // the calls to let go by before looking again
   }
 
   // Whether the view is hidden; shown again, the streams are read as of the last call.
@@ -260,15 +365,18 @@ export class StreamWatch {
 
   // At a call to the system, before it is made: what the program did up to it.
   call(name) {
-    if (this.quiet) {
+    if (this.quiet || this.passing > 0) {
+      this.passing -= 1;
+      this.passed += 1;
       this.unseen = name;
       return;
     }
+    const started = this.budget.start();
     this.observe(name);
-    const now = performance.now();
-    if (now - this.sentAt >= this.interval) {
-      this.flush(now);
+    if (started - this.sentAt >= this.interval) {
+      this.sendNow(started);
     }
+    this.passing = this.budget.end(started);
   }
 
   observe(name) {
@@ -289,18 +397,20 @@ export class StreamWatch {
       left.forEach((stream) => this.last.delete(stream));
     }
     if (changed !== NONE || left !== NONE || name === 'exit') {
-      this.keep({ call: name, changed, left });
+      this.keep({ call: name, changed, left, passed: this.passed });
+      this.passed = 0;
     }
   }
 
   // Keeps a moment; a write that changed nothing but the one console stream that wrote the
-  // moment before joins that moment, its text after the other's: a run of output is one
-  // moment, not one for each <<, until something else moves.
+  // moment before, right after it, joins that moment, its text after the other's: a run of
+  // output is one moment, not one for each <<, until something else moves.
   keep(moment) {
     const last = this.moments.at(-1);
     const [state] = moment.changed;
     if (
       moment.call === 'write' &&
+      moment.passed === 0 &&
       last?.call === 'write' &&
       moment.changed.length === 1 &&
       moment.left === NONE &&
@@ -315,12 +425,19 @@ export class StreamWatch {
     this.moments.push(moment);
   }
 
-  // Sends what is kept now, with the streams' whole state as of the last moment: the program
-  // waits, or has ended.
-  flush(now = performance.now()) {
+  // The program waits, pauses or has ended: the streams are read as of its last call, and
+  // what is kept sent at once, with their whole state.
+  flush() {
     if (this.unseen !== null) {
+      this.passed -= 1; // the call looked at now
       this.observe(this.unseen);
     }
+    this.budget.waited();
+    this.passing = 0;
+    this.sendNow(performance.now());
+  }
+
+  sendNow(now) {
     this.sentAt = now;
     if (this.moments.length > 0) {
       const moments = this.moments;

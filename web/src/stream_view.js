@@ -7,9 +7,11 @@
 // whoever does not tell the cells' borders apart; nothing is told by colour alone.
 //
 // The moments come from the program's host (stream_table.js), a few at a time; the last
-// MOMENTS are kept, and the scrub bar looks back at them. Drawing waits for the next frame and
-// is skipped while the view is hidden, so a long run costs the page a bounded memory and no
-// work per moment beyond keeping it.
+// MOMENTS are kept, and the scrub bar looks back at them. A run that calls the system faster
+// than it can be looked at for free is looked at only now and then, every wait and its end
+// always: a moment after calls that passed unseen says how many. Drawing waits for the next
+// frame and is skipped while the view is hidden, so a long run costs the page a bounded memory
+// and no work per moment beyond keeping it.
 const MOMENTS = 2000;
 const KEPT_TEXT = 256; // characters of a stream's text kept for a moment in the past
 const CELLS = 48; // cells drawn on either side of a position
@@ -211,8 +213,8 @@ export class StreamView {
       this.dropMoments(this.moments.length);
       moments.slice(0, passed).forEach((moment) => applyMoment(this.before, moment));
     }
-    for (const { call, changed, left } of moments.slice(passed)) {
-      this.moments.push({ call, changed: changed.map(trimmed), left });
+    for (const moment of moments.slice(passed)) {
+      this.moments.push({ ...moment, changed: moment.changed.map(trimmed) });
     }
     this.dropMoments(this.moments.length - MOMENTS);
     this.draw();
@@ -278,7 +280,8 @@ export class StreamView {
     this.momentText.textContent =
       count === 0
         ? 'nothing yet: the program has not called the system'
-        : `${index + 1} of ${count}, at ${CALLS[moment.call] ?? moment.call}${latest}`;
+        : `${index + 1} of ${count}, at ${CALLS[moment.call] ?? moment.call}${latest}` +
+          passedText(moment.passed);
     const streams = this.shownMoment === null ? this.latest : this.streamsAt(index);
     this.rows.replaceChildren(
       ...[...streams.values()].map((state) => this.row(state, this.shownMoment === null)),
@@ -333,6 +336,16 @@ export class StreamView {
       element('p', { className: 'stream-words', textContent: words.join('; ') }),
     ]);
   }
+}
+
+// A moment after calls that were not looked at (those of a run that calls the system faster
+// than the view can follow at no cost to it, or of one while the view was hidden) says so.
+function passedText(passed = 0) {
+  if (passed === 0) {
+    return '';
+  }
+  const calls = passed === 1 ? 'call' : 'calls';
+  return `; ${passed.toLocaleString('en')} ${calls} since the moment before passed unseen`;
 }
 
 function applyMoment(streams, { changed, left }) {

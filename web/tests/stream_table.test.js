@@ -8,6 +8,7 @@ import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { watchedCalls } from '../src/edit/stream_calls.js';
+import { LookingBudget } from '../src/stream_budget.js';
 import { StreamTable, StreamWatch } from '../src/stream_table.js';
 
 const shim = await import(
@@ -190,7 +191,10 @@ test('hidden, the streams are read only at a wait or the end, as of the last cal
   assert.equal(sent.length, 0);
   watch.flush(); // the program waits
   assert.equal(reads, 1);
-  assert.deepEqual(sent.at(-1).moments, [{ call: 'write', changed: [states[0]], left: [] }]);
+  // The one moment, after the two writes that passed unseen.
+  assert.deepEqual(sent.at(-1).moments, [
+    { call: 'write', changed: [states[0]], left: [], passed: 2 },
+  ]);
   // Shown again, the streams are read at once, and then at each call.
   states = [cout('d')];
   watch.call('seek');
@@ -207,4 +211,34 @@ test('a run watched while the view is hidden ends in the same streams as one wat
   assert.ok(hidden.moments.length < shown.moments.length);
   assert.deepEqual([...hidden.latests.at(-1).values()], [...shown.latests.at(-1).values()]);
   assert.deepEqual([...hidden.moments.at(-1).streams.values()], [...shown.moments.at(-1).streams.values()]);
+});
+
+test('a run that calls the system often: looked at under the budget, every wait and the end always', () => {
+  const clock = { now: 0 };
+  let position = 0;
+  const table = {
+    read() {
+      clock.now += 0.01; // a look costs ten calls' time
+      return [{ name: 'TEXT', unread: '', pending: '', position, written: '' }];
+    },
+    readWhole: () => table.read(),
+  };
+  const sent = [];
+  const budget = new LookingBudget(() => clock.now);
+  const send = (moments, latest) => sent.push({ moments, latest });
+  const watch = new StreamWatch(table, send, 16, budget);
+  const calls = 100_000;
+  for (let call = 1; call <= calls; call += 1) {
+    position = call;
+    clock.now += 0.001;
+    watch.call('seek');
+  }
+  watch.flush(); // the program waits
+  const moments = sent.flatMap(({ moments: kept }) => kept);
+  assert.ok(moments.length < calls / 10, `${moments.length} moments`);
+  // Each call is a moment or passed unseen before one; the last is the latest state.
+  assert.equal(moments.reduce((sum, { passed }) => sum + 1 + passed, 0), calls);
+  assert.ok(moments.some(({ passed }) => passed > 0));
+  assert.equal(moments.at(-1).changed[0].position, calls);
+  assert.equal(sent.at(-1).latest[0].position, calls);
 });

@@ -40,6 +40,7 @@ const pageModules = [
   'share.js',
   'shipped_program.js',
   'storage.js',
+  'stream_budget.js',
   'stream_table.js',
   'stream_view.js',
   'theme.js',

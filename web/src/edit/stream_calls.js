@@ -1,32 +1,8 @@
 // A WASI program's calls to the system that the stream view watches (../stream_table.js): a
 // read, a write, a move and a close of a descriptor. Each is wrapped so that the watch sees
 // the streams' state as the program left it before the call, and the table counts the bytes
-// that the call moved. The wrapped calls answer as the host's own, synchronously or with the
-// host's promise (a read of the page's terminal).
-
-// The bytes an I/O vector list holds (a view of the program's memory when they are one run,
-// as a buffer's write is), and where the first non-empty part starts: which buffer wrote them.
-function gathered(memory, iovs, count) {
-  const view = new DataView(memory);
-  const parts = [];
-  for (let i = 0; i < count; i += 1) {
-    const length = view.getUint32(iovs + 8 * i + 4, true);
-    if (length > 0) {
-      parts.push(new Uint8Array(memory, view.getUint32(iovs + 8 * i, true), length));
-    }
-  }
-  if (parts.length <= 1) {
-    const [only = new Uint8Array()] = parts;
-    return { start: only.byteOffset, bytes: only };
-  }
-  const bytes = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
-  let done = 0;
-  for (const part of parts) {
-    bytes.set(part, done);
-    done += part.length;
-  }
-  return { start: parts[0].byteOffset, bytes };
-}
+// that the call moved (a write's with no allocation). The wrapped calls answer as the host's
+// own, synchronously or with the host's promise (a read of the page's terminal).
 
 // calls: the host's wasi_snapshot_preview1 functions to wrap (any already made suspending are
 // wrapped before that, by the caller); memory(): the program's memory, once it runs. pause(call),
@@ -63,8 +39,7 @@ export function watchedCalls(calls, memory, table, watch, pause = () => null) {
       return seen('read', read, fd === 0);
     },
     fd_write(fd, iovs, count, nwrittenAt) {
-      const { start, bytes } = gathered(memory(), iovs, count);
-      table.noteWrite(fd, start, bytes);
+      table.noteWriteParts(fd, iovs, count);
       return seen('write', () => {
         const result = fd_write(fd, iovs, count, nwrittenAt);
         table.writeDone();
