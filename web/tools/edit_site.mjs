@@ -1,9 +1,10 @@
 // The edit page's files of the site (web/src/edit.js): its modules and workers, the editor
 // bundled into one module, the page's compiler in a folder named by its version, the platform's
-// WASI headers and library in an archive named by its content, the service worker that keeps
-// both, and for each program its shipped sources, the guide in the page (the page's own
-// "Changing the program" with its exercises, web/guides/, and the guide's "Where to look" and
-// sessions) and the guide's sample sessions (edit/<program>.json).
+// WASI headers and library in an archive named by its content (and apart, fetched only when a
+// program needs them, the containers' precompiled header and the step variant's archives), the
+// service worker that keeps them, and for each program its shipped sources, the guide in the
+// page (the page's own "Changing the program" with its exercises, web/guides/, and the guide's
+// "Where to look" and sessions) and the guide's sample sessions (edit/<program>.json).
 import { createHash } from 'node:crypto';
 import {
   copyFileSync,
@@ -26,6 +27,10 @@ import {
   PCH,
   PCH_HEADER,
   pchHeaderText,
+  stepFlags,
+  STEPS_CONTAINERS_PCH,
+  STEPS_LIBRARY,
+  STEPS_PCH,
 } from '../src/edit/pch.js';
 import { sessions } from '../src/edit/sessions.js';
 import { archive, entries, join as joinBytes } from '../src/edit/tar.js';
@@ -85,24 +90,27 @@ function filesUnder(folder, prefix = '') {
   return found.sort(([one], [two]) => (one < two ? -1 : 1));
 }
 
-// Precompiles header (made of files, a tree) with the page's own compiler (the site's copy, run
-// here under node) and the page's flags, as every compile in the page then uses it.
-async function precompile(commands, header, files) {
+// Precompiles header (made of files, a tree) into pch with the page's own compiler (the site's
+// copy, run here under node) and flags, the page's or its step flags, as every compile in the
+// page then uses it.
+async function precompile(commands, header, files, flags = COMPILE_FLAGS, pch = `${header}.pch`) {
   let messages = '';
-  const made = await commands['clang++'](makePchArguments(COMPILE_FLAGS, header), files, {
+  const made = await commands['clang++'](makePchArguments(flags, header, pch), files, {
     fetchProgress: () => {},
     stderr: (bytes) => (messages += bytes ? new TextDecoder().decode(bytes) : ''),
   }).catch((error) => {
-    throw new Error(`${header} did not precompile:\n${messages}${error}`);
+    throw new Error(`${pch} did not precompile:\n${messages}${error}`);
   });
-  return made[`${header}.pch`];
+  return made[pch];
 }
 
 // The platform for the page: its public headers, its library and the C++ runtime it links, the
 // flags to use them with (the runtime found beside the library), and the precompiled header of
 // its headers; and apart, the larger precompiled header with the standard containers and
-// algorithms, which only a program that includes them fetches. Resolves to { platform,
-// containers }, two archives.
+// algorithms, which only a program that includes them fetches; and the step variant's library
+// and precompiled header, which only a step compile fetches, with apart the larger header made
+// with the step flags. Resolves to { platform, containers, steps, stepsContainers }, four
+// archives.
 async function platformArchives(prefix, clangBundle) {
   const linkOptions = readFileSync(join(prefix, 'lib/console_platform_link_options.txt'), 'utf8')
     .split(';')
@@ -136,11 +144,24 @@ async function platformArchives(prefix, clangBundle) {
   const containersHeader = new TextEncoder().encode(containersHeaderText());
   tree[CONTAINERS_HEADER] = containersHeader;
   const containers = await precompile(commands, CONTAINERS_HEADER, tree);
+  const steps = stepFlags(COMPILE_FLAGS);
+  const stepsLibrary = new Uint8Array(readFileSync(join(prefix, 'lib', STEPS_LIBRARY)));
   return {
     platform: archive(files),
     containers: archive([
       [CONTAINERS_HEADER, containersHeader],
       [CONTAINERS_PCH, containers],
+    ]),
+    steps: archive([
+      [`platform/lib/${STEPS_LIBRARY}`, stepsLibrary],
+      [STEPS_PCH, await precompile(commands, PCH_HEADER, tree, steps, STEPS_PCH)],
+    ]),
+    stepsContainers: archive([
+      [CONTAINERS_HEADER, containersHeader],
+      [
+        STEPS_CONTAINERS_PCH,
+        await precompile(commands, CONTAINERS_HEADER, tree, steps, STEPS_CONTAINERS_PCH),
+      ],
     ]),
   };
 }
@@ -230,19 +251,27 @@ export async function writeEditSite({ nodeModules, site, programs, wasiPlatform 
 
   removeOthers(shared, /^clang-/, clangFolder);
   const archives = await platformArchives(wasiPlatform, join(shared, clangFolder, 'bundle.js'));
-  const platformName = `platform-${hashOf(archives.platform)}.tar`;
-  writeFileSync(join(edit, platformName), archives.platform);
-  removeOthers(edit, /^platform-.*\.tar$/, platformName);
-  const containersName = `containers-${hashOf(archives.containers)}.tar`;
-  writeFileSync(join(edit, containersName), archives.containers);
-  removeOthers(edit, /^containers-.*\.tar$/, containersName);
+  // Each archive under a name its content gives, the earlier builds' removed.
+  const names = {};
+  for (const [key, prefix] of [
+    ['platform', 'platform'],
+    ['containers', 'containers'],
+    ['steps', 'steps'],
+    ['stepsContainers', 'steps-containers'],
+  ]) {
+    names[key] = `${prefix}-${hashOf(archives[key])}.tar`;
+    writeFileSync(join(edit, names[key]), archives[key]);
+    removeOthers(edit, new RegExp(`^${prefix}-[0-9a-f]+\\.tar$`), names[key]);
+  }
 
   for (const program of programs) {
     const guide = pageGuide(program);
     const manifest = {
       clang: `shared/${clangFolder}/bundle.js`,
-      platform: `shared/edit/${platformName}`,
-      containers: `shared/edit/${containersName}`,
+      platform: `shared/edit/${names.platform}`,
+      containers: `shared/edit/${names.containers}`,
+      steps: `shared/edit/${names.steps}`,
+      stepsContainers: `shared/edit/${names.stepsContainers}`,
       sources: Object.fromEntries(
         program.sources.map((path) => [basename(path), readFileSync(path, 'utf8')]),
       ),

@@ -27,10 +27,13 @@ function compilerWorker() {
   return new Worker(new URL('./compile_worker.js', import.meta.url), { type: 'module' });
 }
 
+// The compiler's files and the platform's archives.
+const COMPILER_FILES =
+  /\/shared\/clang-[^/]+\/|\/shared\/edit\/(platform|steps|(steps-)?containers)-[0-9a-f]+\.tar$/;
+
 // The site's caches (the service worker's, one for each version of the site) lose the
 // compiler's files and the platform's, so that the next fetch of each goes to the network.
 async function dropTheCompiler() {
-  const compiler = /\/shared\/clang-[^/]+\/|\/shared\/edit\/(platform|containers)-[0-9a-f]+\.tar$/;
   if (!('caches' in self)) {
     return;
   }
@@ -38,7 +41,7 @@ async function dropTheCompiler() {
     if (name.startsWith('console-demos-')) {
       const cache = await caches.open(name);
       for (const request of await cache.keys()) {
-        if (compiler.test(new URL(request.url).pathname)) {
+        if (COMPILER_FILES.test(new URL(request.url).pathname)) {
           await cache.delete(request);
         }
       }
@@ -48,7 +51,8 @@ async function dropTheCompiler() {
 
 // The compiler, ready: { compile(sources), cancel() }. A worker that could not load it (a
 // fetch that failed midway, a file that the cache kept damaged) is replaced once by a fresh
-// one, which fetches the compiler's files anew. A compile resolves to { ok, wasm, messages }:
+// one, which fetches the compiler's files anew. compile(sources, { steps }) compiles against the
+// platform's step variant when steps is true, and resolves to { ok, wasm, messages }:
 // with cancelled true when cancel() ended it, and crashed true when the compiler broke down;
 // either way the next compile has a fresh worker.
 export async function startedCompiler(manifest, warmUp) {
@@ -59,9 +63,9 @@ export async function startedCompiler(manifest, warmUp) {
     worker = startCompiler(manifest, {});
   };
   return {
-    async compile(sources) {
+    async compile(sources, { steps = false } = {}) {
       const cancelled = new Promise((resolve) => (cancelling = resolve));
-      const result = await Promise.race([worker.compile(sources), cancelled]);
+      const result = await Promise.race([worker.compile(sources, steps), cancelled]);
       cancelling = null;
       if (result.cancelled || result.crashed) {
         replace();
@@ -146,17 +150,19 @@ function startCompiler(manifest, warmUp) {
     clang: new URL(manifest.clang, location.href).href,
     platform: new URL(manifest.platform, location.href).href,
     containers: new URL(manifest.containers, location.href).href,
+    steps: new URL(manifest.steps, location.href).href,
+    stepsContainers: new URL(manifest.stepsContainers, location.href).href,
     warmUp,
   });
   return {
     ready,
     end: () => worker.terminate(),
-    async compile(sources) {
+    async compile(sources, steps) {
       await ready; // the worker takes a compile only once it has the compiler
       const id = next++;
       return new Promise((resolve) => {
         pending.set(id, resolve);
-        worker.postMessage({ type: 'compile', id, sources });
+        worker.postMessage({ type: 'compile', id, sources, steps });
       });
     },
   };

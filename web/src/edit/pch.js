@@ -64,10 +64,27 @@ export function pchHeaderText(names) {
 }
 
 // The arguments that make the header, and those that use it, from the page's compile flags.
-export function makePchArguments(compileFlags, header = PCH_HEADER) {
-  return [...compileFlags, '-x', 'c++-header', header, '-o', `${header}.pch`];
+export function makePchArguments(compileFlags, header = PCH_HEADER, pch = `${header}.pch`) {
+  return [...compileFlags, '-x', 'c++-header', header, '-o', pch];
 }
 
 export function pchArguments(compileFlags, pch = PCH) {
   return [...compileFlags, '-include-pch', pch];
+}
+
+// Step by step, the program is compiled against the platform's step variant, which reports each
+// stream operation to the page, with its own library and precompiled headers (the step
+// archive, fetched at the first step compile). At -O0 the headers' inline functions stay
+// functions of their own, so that a report's caller is the learner's line, which the line
+// table (-gline-tables-only) names.
+export const STEPS_LIBRARY = 'libconsole_platform_steps.a';
+export const STEPS_PCH = `${PCH_HEADER}.steps.pch`;
+export const STEPS_CONTAINERS_PCH = `${CONTAINERS_HEADER}.steps.pch`;
+
+export function stepFlags(compileFlags) {
+  return [
+    ...compileFlags.map((flag) => (flag === '-O1' ? '-O0' : flag)),
+    '-gline-tables-only',
+    '-DPLATFORM_STREAM_STEPS',
+  ];
 }

@@ -1,8 +1,9 @@
 // Keeps the site for use without the network, one version of it at a time. Registered when a
 // page first opens its editor, it keeps every file of the site in a cache that this version of
-// the site names: the compiler's files (and the containers' precompiled header) as the editor
-// first fetches them, then, once the editor asks (after its compiler has loaded), the rest (the
-// index, each program's page with its code, the edit page's modules, workers and platform).
+// the site names: the compiler's files (and the containers' precompiled header and the step
+// archives) as the editor first fetches them, then, once the editor asks (after its compiler
+// has loaded), the rest (the index, each program's page with its code, the edit page's modules,
+// workers and platform).
 // Every request of the site is answered from that cache, and only what it does not hold goes to
 // the network.
 //
@@ -16,8 +17,9 @@ const CACHE = '@CACHE_NAME@';
 const SITE_FILES = '@SITE_FILES@'; // path from the site's root -> digest of its bytes
 const COMPILER = /\/shared\/clang-[^/]+\/[^/]+$/;
 // The larger precompiled header, of the standard containers, which the editor fetches only for
-// a program that includes one of them: kept then, not fetched beforehand.
-const ON_DEMAND = /\/shared\/edit\/containers-[0-9a-f]+\.tar$/;
+// a program that includes one of them, and the step archives, fetched only at the first compile
+// step by step: kept then, not fetched beforehand.
+const ON_DEMAND = /\/shared\/edit\/(containers|steps|steps-containers)-[0-9a-f]+\.tar$/;
 
 const scope = new URL(self.registration.scope);
 const digests = new Map(
