@@ -51,7 +51,9 @@ export async function startEditing(page) {
   if (pressed) {
     Object.values(parts.editors)[0].focus();
   }
-  page.streamView.offerStepping(); // the changed program's runs can pause at each call
+  // The changed program's runs can pause after each stream operation, its line marked.
+  page.streamView.offerStepping();
+  page.streamView.onPause = (step) => markStep(editing, parts.editors, step);
 
   const session = { page, manifest, sources, editing, parts, compiler, run: null, checking: null };
   session.state = state;
@@ -104,6 +106,14 @@ async function compilerReady({ page, parts, compiler }) {
   parts.status.textContent = '';
   parts.runButton.disabled = false;
   parts.checkButton.disabled = false;
+}
+
+// Marks the line of the learner's that a step paused after (when known) in its file's editor,
+// and no other; step null takes every mark away.
+function markStep(editing, editors, step) {
+  for (const [name, view] of Object.entries(editors)) {
+    editing.markStep(view, step !== null && step.file === name ? step.line : null);
+  }
 }
 
 function firstLine(error) {
@@ -199,13 +209,14 @@ function show({ editing, parts }, diagnostics, messages) {
   return marks;
 }
 
-// Compiles the sources; Stop cancels a compile as it ends a run.
-async function compile(session) {
+// Compiles the sources, with steps against the platform's step variant; Stop cancels a compile
+// as it ends a run.
+async function compile(session, { steps = false } = {}) {
   const { status, stopButton } = session.parts;
-  status.textContent = 'Compiling…';
+  status.textContent = steps ? 'Compiling to run step by step…' : 'Compiling…';
   stopButton.disabled = false;
   session.compiling = true;
-  const result = await (await session.compiler).compile({ ...session.sources });
+  const result = await (await session.compiler).compile({ ...session.sources }, { steps });
   session.compiling = false;
   stopButton.disabled = session.run === null && session.checking === null;
   if (result.cancelled || result.crashed) {
@@ -222,8 +233,9 @@ async function compile(session) {
   return { ...result, diagnostics: marks };
 }
 
-// A run of the compiled program on the page's terminal, once it has the program's folder.
-async function startRun(session, wasm) {
+// A run of the compiled program on the page's terminal, once it has the program's folder; with
+// steps, the program of the step variant, which pauses after each stream operation.
+async function startRun(session, wasm, steps) {
   const { page, parts } = session;
   // The terminal takes the keys for the program; a program that never asked for one gives
   // the focus back to where Run was pressed (the editor, on Ctrl+Enter).
@@ -249,7 +261,7 @@ async function startRun(session, wasm) {
     return; // stopped while another tab's run held the folder
   }
   run.running();
-  runOnTerminal(run, wasm, page.program);
+  runOnTerminal(run, wasm, page.program, { steps, sources: Object.keys(session.sources) });
 }
 
 // Stops the run on the terminal, and a Check's program with the sessions after it.
@@ -270,9 +282,10 @@ async function runEdited(session) {
   try {
     await session.page.endShippedRun();
     await stop(session);
-    const result = await compile(session);
+    const steps = session.page.streamView.stepping;
+    const result = await compile(session, { steps });
     if (result.ok) {
-      await startRun(session, result.wasm);
+      await startRun(session, result.wasm, steps);
     }
     const ended = result.cancelled ? { cancelled: true } : result.crashed ? { crashed: true } : {};
     return { ok: result.ok, diagnostics: result.diagnostics, ...ended };

@@ -2,9 +2,11 @@
 // that tells how the run ended, "Run again", and the program's folder, kept in the browser's
 // storage, with a control to forget its files once it has any.
 //
-// For tests the page keeps window.consoleDemo = { terminal, exitStatus, streamView }: the xterm
-// Terminal; null while the program runs, then its exit status; and the streams' latest state
-// beside the terminal, [{ name, unread, pending, position }] (stream_view.js).
+// For tests the page keeps window.consoleDemo = { terminal, exitStatus, streamView, paused }: the
+// xterm Terminal; null while the program runs, then its exit status; the streams' latest state
+// beside the terminal, [{ name, unread, pending, position }] (stream_view.js); and on the edit
+// page, step by step, the pause the run is in, { operation, stream, state, file, line, count },
+// or null.
 import { collect, empty } from './emscripten_folder.js';
 import { openProgramFolder, Run } from './run.js';
 import { hasKeptSources } from './kept_sources.js';
@@ -88,6 +90,7 @@ const consoleDemo = {
   terminal,
   exitStatus: null,
   streamView: () => streamView.state(),
+  paused: () => streamView.paused,
   // For the benchmark of the view's cost: runs from the next on are not watched.
   watchStreams: (on) => (streamView.watching = on),
 };

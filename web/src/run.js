@@ -11,7 +11,8 @@
 //   run.write(bytes); run.read(capacity); run.takeKey();  // the program's terminal (write
 //                                          //   resolves once the terminal took the bytes in)
 //   run.streams(moments, latest);          // the streams at its calls (stream_table.js)
-//   await run.step(call);                  // step by step: 'next' or 'continue' (stream_view.js)
+//   await run.step(step);                  // paused after a stream operation: 'next' or
+//                                          //   'continue' (stream_view.js)
 //   run.keep(changes);                     // what a close changed, stored while it runs
 //   await run.end(status, changes);        // its files stored, the lock released, the end said
 //
@@ -92,8 +93,8 @@ export class Run {
     }
   }
 
-  step(call) {
-    return this.page.streamView.pause(call);
+  step(step) {
+    return this.page.streamView.pause(step);
   }
 
   // Takes the program's folder and fills the run's copy with fill(entries); resolves to the
@@ -187,6 +188,7 @@ export class Run {
       ending = this.notKept(failure, ending);
     }
     if (!this.quiet) {
+      this.page.streamView.ended();
       this.onEnd(this);
       this.page.consoleDemo.exitStatus = ending;
       this.page.endLine.textContent =

@@ -66,10 +66,15 @@ export class StreamView {
     // Told when the view is shown or hidden: the run then reads the streams at each call, or
     // only when the program waits or ends.
     this.onShown = () => {};
-    // Step by step, where the page offers it (offerStepping): whether the next run pauses at
-    // each call to the system, and the pause it is in.
+    // Step by step, where the page offers it (offerStepping): whether the next run is compiled
+    // to pause after each stream operation, and the pause it is in. onPause(step) is told each
+    // pause ({ operation, stream, state, file, line }), and null when the program goes on or
+    // ends: the page marks the line.
     this.stepping = false;
     this.going = null; // resolve of the pause, with 'next' or 'continue'
+    this.onPause = () => {};
+    this.paused = null; // the pause the run is in, with count: how many there have been
+    this.pauses = 0;
 
     this.toggle = element('button', {
       type: 'button',
@@ -100,7 +105,7 @@ export class StreamView {
       this.stepChoice,
       element('label', {
         htmlFor: 'stream-step',
-        textContent: 'Pause at each call to the system (from the next Run)',
+        textContent: 'Pause at each stream operation (from the next Run)',
       }),
       this.nextButton,
       this.continueButton,
@@ -165,15 +170,23 @@ export class StreamView {
     this.draw();
   }
 
-  // The edit page's runs can pause at each call to the system.
+  // The edit page's runs can pause after each stream operation.
   offerStepping() {
     this.stepControls.hidden = false;
   }
 
-  // The run pauses before call: resolves with 'next' or 'continue', as the reader chooses.
-  pause(call) {
-    this.showPause(call);
+  // The run pauses after a stream operation (step: { operation, stream, state, file, line },
+  // stream null for one the view does not show, file and line null where they are not known):
+  // resolves with 'next' or 'continue', as the reader chooses.
+  pause(step) {
+    this.showPause(step);
     return new Promise((resolve) => (this.going = resolve));
+  }
+
+  // The run ended, paused or not.
+  ended() {
+    this.going = null;
+    this.showPause(null);
   }
 
   go(answer) {
@@ -185,17 +198,17 @@ export class StreamView {
 
   // Between pauses the buttons say they do nothing, yet keep the focus, so that stepping from the
   // keyboard goes on from where it was.
-  showPause(call) {
-    this.nextButton.setAttribute('aria-disabled', String(call === null));
-    this.continueButton.setAttribute('aria-disabled', String(call === null));
-    this.stepText.textContent =
-      call === null ? '' : `Paused before ${CALLS[call] ?? call}: the streams as they are now`;
+  showPause(step) {
+    this.nextButton.setAttribute('aria-disabled', String(step === null));
+    this.continueButton.setAttribute('aria-disabled', String(step === null));
+    this.stepText.textContent = step === null ? '' : pauseText(step);
+    this.paused = step === null ? null : { ...step, count: ++this.pauses };
+    this.onPause(step);
   }
 
   // A new run: nothing seen yet.
   reset() {
-    this.going = null;
-    this.showPause(null);
+    this.ended();
     this.latest = new Map();
     this.moments = [];
     this.before = new Map();
@@ -346,6 +359,23 @@ function passedText(passed = 0) {
   }
   const calls = passed === 1 ? 'call' : 'calls';
   return `; ${passed.toLocaleString('en')} ${calls} since the moment before passed unseen`;
+}
+
+// What a stream's state bits say (1 bad, 2 end of input, 4 failed), when it is not good.
+const STATES = [
+  [2, 'at end of input'],
+  [4, 'failed'],
+  [1, 'bad'],
+];
+
+// "Paused after cin >> on line 9 of main.cpp (cin at end of input, failed)".
+export function pauseText({ operation, stream, state, file, line }) {
+  const what =
+    stream === null ? `${operation} on a stream not shown here` : `${stream} ${operation}`;
+  const where = line === null ? '' : ` on line ${line} of ${file}`;
+  const bits = STATES.filter(([bit]) => state & bit).map(([, words]) => words);
+  const how = bits.length === 0 ? '' : ` (${stream ?? 'the stream'} ${bits.join(', ')})`;
+  return `Paused after ${what}${where}${how}`;
 }
 
 function applyMoment(streams, { changed, left }) {

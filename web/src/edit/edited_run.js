@@ -17,8 +17,10 @@ function afterNextFrame() {
 }
 
 // Runs wasm on the terminal of run, which holds the program's folder. Once a store of its files
-// has failed, the program's later closes fail too.
-export async function runOnTerminal(run, wasm, program) {
+// has failed, the program's later closes fail too. With steps, wasm was compiled against the
+// platform's step variant and pauses after each stream operation, sources being the names of
+// the learner's files, where the pauses' lines are.
+export async function runOnTerminal(run, wasm, program, { steps = false, sources = [] } = {}) {
   const worker = runWorker();
   const stored = run.folder.entries;
   run.onStop = () => worker.terminate();
@@ -36,7 +38,7 @@ export async function runOnTerminal(run, wasm, program) {
     } else if (data.type === 'streams') {
       run.streams(data.moments, data.latest);
     } else if (data.type === 'step') {
-      run.step(data.call).then((answer) => worker.postMessage({ type: answer }));
+      run.step(data).then((answer) => worker.postMessage({ type: answer }));
     } else if (data.type === 'files') {
       run.keep(data.changes);
     } else if (data.type === 'exit') {
@@ -45,7 +47,7 @@ export async function runOnTerminal(run, wasm, program) {
     }
   };
   const limit = await run.folder.room();
-  const { watching: watch, stepping: step, shown } = run.page.streamView;
+  const { watching: watch, shown } = run.page.streamView;
   run.page.streamView.onShown = (now) => worker.postMessage({ type: 'view', shown: now });
   worker.postMessage({
     wasm,
@@ -55,7 +57,8 @@ export async function runOnTerminal(run, wasm, program) {
     terminal: true,
     watch,
     shown,
-    step,
+    step: steps,
+    sources,
   });
 }
 

@@ -20,10 +20,13 @@ import {
 } from '@codemirror/language';
 import { lintGutter, lintKeymap, setDiagnostics } from '@codemirror/lint';
 import { highlightSelectionMatches, searchKeymap } from '@codemirror/search';
-import { EditorState, Prec } from '@codemirror/state';
+import { EditorState, Prec, RangeSet, StateEffect, StateField } from '@codemirror/state';
 import {
+  Decoration,
   drawSelection,
   EditorView,
+  gutter,
+  GutterMarker,
   highlightActiveLine,
   highlightActiveLineGutter,
   highlightSpecialChars,
@@ -43,6 +46,41 @@ const highlightStyle = HighlightStyle.define([
   { tag: [tags.typeName, tags.standard(tags.typeName)], color: 'var(--code-type)' },
 ]);
 
+// The line a step paused after: outlined, with a ▶ in a gutter of its own, so that neither
+// tells it by colour alone. The field holds the line's start, or null.
+const setStepLine = StateEffect.define();
+const stepLine = StateField.define({
+  create: () => null,
+  update(from, transaction) {
+    for (const effect of transaction.effects) {
+      if (effect.is(setStepLine)) {
+        return effect.value;
+      }
+    }
+    return from === null ? null : transaction.changes.mapPos(from);
+  },
+  provide: (field) =>
+    EditorView.decorations.from(field, (from) =>
+      from === null ? Decoration.none : Decoration.set([stepLineMark.range(from)]),
+    ),
+});
+const stepLineMark = Decoration.line({ class: 'cm-step-line' });
+
+class StepMarker extends GutterMarker {
+  toDOM() {
+    return Object.assign(document.createElement('span'), { textContent: '▶' });
+  }
+}
+const stepMarker = new StepMarker();
+const stepGutter = gutter({
+  class: 'cm-step-gutter',
+  markers: (view) => {
+    const from = view.state.field(stepLine);
+    return from === null ? RangeSet.empty : RangeSet.of([stepMarker.range(from)]);
+  },
+  initialSpacer: () => stepMarker,
+});
+
 // An editor in parent holding text, named for assistive technology by label; onChange(text)
 // after every change, onRun() on Ctrl+Enter (Cmd+Enter on a Mac).
 export function createEditor(parent, text, { label, onChange, onRun }) {
@@ -50,6 +88,8 @@ export function createEditor(parent, text, { label, onChange, onRun }) {
     doc: text,
     parent,
     extensions: [
+      stepLine,
+      stepGutter,
       lineNumbers(),
       highlightActiveLineGutter(),
       highlightSpecialChars(),
@@ -104,6 +144,19 @@ export function moveTo(view, line) {
   const at = view.state.doc.line(Math.min(Math.max(line, 1), view.state.doc.lines)).from;
   view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
   view.focus();
+}
+
+// Marks the line (from 1) a step paused after and scrolls it into view, without the focus; null
+// takes the mark away.
+export function markStep(view, line) {
+  if (line === null) {
+    view.dispatch({ effects: setStepLine.of(null) });
+    return;
+  }
+  const { from } = view.state.doc.line(Math.min(Math.max(line, 1), view.state.doc.lines));
+  view.dispatch({
+    effects: [setStepLine.of(from), EditorView.scrollIntoView(from, { y: 'center' })],
+  });
 }
 
 // Marks each diagnostic ({ line, column, severity, message }, line and column from 1) from its

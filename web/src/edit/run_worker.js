@@ -7,20 +7,23 @@
 // Its output goes to the page in batches, and a write waits while the page has not drawn the
 // batches before it (output_batch.js), as a write to a terminal that is behind waits.
 //
-// Message in: { wasm, name, entries, limit, terminal, input, watch, step }: the program's code, its
-// name, its folder's entries (name -> { mode, timestamp, contents }, as storage.js keeps them),
-// the bytes its files may hold together (stored_files.js), and either terminal true, or input,
-// the bytes of a piped standard input (standard output and error then go to no terminal); on
-// the terminal, watch false leaves the streams unwatched, shown false reads them only when the
-// program waits or ends (the view is hidden; { type: 'view', shown } tells a change), and step
-// true pauses the program at each of its calls to the system (stepper). Out:
+// Message in: { wasm, name, entries, limit, terminal, input, watch, step, sources }: the program's
+// code, its name, its folder's entries (name -> { mode, timestamp, contents }, as storage.js
+// keeps them), the bytes its files may hold together (stored_files.js), and either terminal
+// true, or input, the bytes of a piped standard input (standard output and error then go to no
+// terminal); on the terminal, watch false leaves the streams unwatched, shown false reads them
+// only when the program waits or ends (the view is hidden; { type: 'view', shown } tells a
+// change), and step true, for a program compiled against the platform's step variant, pauses
+// it after each stream operation (stream_steps.js), sources being the names of the learner's
+// files. Out:
 // { type: 'write', fd, bytes }, each answered with { type: 'drawn' } once the page has shown or
 // kept it; on the terminal { type: 'read', capacity } and { type: 'key' },
 // answered with { type: 'line', bytes } and { type: 'key' }; { type: 'files', changes }
 // whenever the program closed a file, changes being what changed since ({ put, remove }, as
 // storage.js keeps them); on the terminal, { type: 'streams', moments, latest }, the streams'
 // state at the program's calls to the system (../stream_table.js), and with step { type:
-// 'step', call } before each, answered with { type: 'next' } or { type: 'continue' };
+// 'step', operation, stream, state, file, line } after each stream operation, answered with
+// { type: 'next' } or { type: 'continue' };
 // { type: 'exit', status, changes } at the end, status being the exit status, or 'trap' for a
 // program that aborted, 'stack' for one whose stack was full, 'memory' for one that aborted
 // with its memory full.
@@ -37,6 +40,7 @@ import {
 import { StreamTable, StreamWatch } from '../stream_table.js';
 import { OutputBatch } from './output_batch.js';
 import { watchedCalls } from './stream_calls.js';
+import { streamSteps } from './stream_steps.js';
 import { RunFolder } from './stored_files.js';
 
 // The terminal's input side: a character device that cannot seek, as the host's terminal is;
@@ -145,6 +149,7 @@ async function run({
   watch: watching = true,
   shown = true,
   step,
+  sources = [],
 }) {
   const files = new RunFolder(entries, { limit });
   const host = wasiHost(name, files, terminal, input);
@@ -155,12 +160,17 @@ async function run({
   if (watch !== null) {
     watch.quiet = !shown;
     streamsWatched = watch;
-    calls = watchedCalls(calls, memory, watch.table, watch, step ? stepper() : undefined);
+    calls = watchedCalls(calls, memory, watch.table, watch);
   }
   const imports = {
-    wasi_snapshot_preview1: suspendingCalls(calls, step),
+    wasi_snapshot_preview1: suspendingCalls(calls),
     console: { take_key: new WebAssembly.Suspending(() => takeKey(terminal, watch)) },
   };
+  if (step && watch !== null) {
+    const { table } = watch;
+    const report = streamSteps({ wasm, sources, memory, table, watch, pause });
+    imports.console.stream_step = new WebAssembly.Suspending(report);
+  }
   const { instance } = await WebAssembly.instantiate(wasm, imports);
   host.inst = instance;
   let status = 0;
@@ -233,10 +243,10 @@ function systemCalls(host, memory, files, terminal) {
   };
 }
 
-// The calls that may wait for the page suspend the program (Promise Integration): a read, a
-// write, and with step every call that pauses.
-function suspendingCalls(calls, step) {
-  const waiting = ['fd_read', 'fd_write', ...(step ? ['fd_seek', 'fd_tell', 'fd_close'] : [])];
+// The calls that may wait for the page suspend the program (Promise Integration): a read and a
+// write.
+function suspendingCalls(calls) {
+  const waiting = ['fd_read', 'fd_write'];
   return {
     ...calls,
     ...Object.fromEntries(waiting.map((call) => [call, new WebAssembly.Suspending(calls[call])])),
@@ -295,21 +305,12 @@ async function takeKey(terminal, watch) {
   return 0;
 }
 
-// Step by step: before each call to the system the program waits for the page's { type: 'next' }
-// or { type: 'continue' }, which lets every later call through; the page is told each call,
-// { type: 'step', call }.
-function stepper() {
-  let stepping = true;
-  return (call) => {
-    if (!stepping) {
-      return null;
-    }
-    output.flush();
-    postMessage({ type: 'step', call });
-    return nextAnswer().then((answer) => {
-      stepping = answer.type === 'next';
-    });
-  };
+// A pause after a stream operation: what the program wrote is shown, the page told where it
+// stands, and the program goes on at the page's answer.
+function pause(step) {
+  output.flush();
+  postMessage(step);
+  return nextAnswer();
 }
 
 // The watch of the program's streams, reading the platform's table once the program runs, and

@@ -5,11 +5,8 @@
 // own, synchronously or with the host's promise (a read of the page's terminal).
 
 // calls: the host's wasi_snapshot_preview1 functions to wrap (any already made suspending are
-// wrapped before that, by the caller); memory(): the program's memory, once it runs. pause(call),
-// when given, is asked before each call, once the watch has seen it: a promise to wait for (the
-// call is then made once it settles, so the caller makes every wrapped call suspending), or
-// null to go on at once.
-export function watchedCalls(calls, memory, table, watch, pause = () => null) {
+// wrapped before that, by the caller); memory(): the program's memory, once it runs.
+export function watchedCalls(calls, memory, table, watch) {
   const { fd_read, fd_write, fd_seek, fd_tell, fd_close } = calls;
   const counted = (fd, nreadAt) => (errno) => {
     if (errno === 0) {
@@ -17,15 +14,14 @@ export function watchedCalls(calls, memory, table, watch, pause = () => null) {
     }
     return errno;
   };
-  // Sees the call, then makes it, after the pause when there is one. Where the program may
-  // wait (a read of the terminal, a pause), the view is told at once where it stands.
+  // Sees the call, then makes it. Where the program may wait (a read of the terminal), the view
+  // is told at once where it stands.
   const seen = (name, make, mayWait = false) => {
     watch.call(name);
-    const paused = pause(name);
-    if (mayWait || paused !== null) {
+    if (mayWait) {
       watch.flush();
     }
-    return paused === null ? make() : paused.then(make);
+    return make();
   };
   return {
     ...calls,

@@ -1,0 +1,234 @@
+// Step by step in the edit page, in headless Chromium: with "Pause at each stream operation"
+// chosen, Run compiles the program against the platform's step variant, and the run pauses
+// after each stream operation until Next or Continue; each pause names the operation, its
+// stream and the learner's line (window.consoleDemo.paused(), the view's status text), the
+// editor marks that line, and the stream view shows the streams as the operation left them.
+// Screenshots of pauses are kept in DEMO_SCREENSHOTS, in both themes and both sizes.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { faultsInEveryLook, until, untilExit, untilScreen } from './browser.js';
+import { servedSite } from './served_site.js';
+
+const served = servedSite();
+const COMPILE_LIMIT = 120000; // the first compile fetches the compiler and the step archive
+
+async function open(program) {
+  const context = await served.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1600, height: 1100 });
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') {
+      page.errors.push(message.text());
+    }
+  });
+  await page.goto(`${served.server.url}${program}.html`);
+  await page.waitForFunction(() => window.consoleDemo !== undefined);
+  await page.evaluate(() => window.consoleDemo.edit());
+  return page;
+}
+
+// Runs the page's sources (main.cpp replaced by text when given), step by step when steps.
+async function run(page, { text, steps = true } = {}) {
+  if (text !== undefined) {
+    await page.evaluate((t) => window.consoleDemo.setSource('main.cpp', t), text);
+  }
+  const chosen = await page.$eval('#stream-step', (choice) => choice.checked);
+  if (chosen !== steps) {
+    await page.click('#stream-step');
+  }
+  const { ok } = await page.evaluate(() => window.consoleDemo.run());
+  assert.equal(ok, true);
+}
+
+// The line of the learner's source whose text includes words, from 1.
+async function lineOf(page, file, words) {
+  const text = await page.evaluate((name) => window.consoleDemo.sources[name], file);
+  const index = text.split('\n').findIndex((line) => line.includes(words));
+  assert.ok(index >= 0, `no line of ${file} has ${words}`);
+  return index + 1;
+}
+
+// The pause after the one counted before (0: the first), with what the page shows of it: the
+// status text, the editor's marked line ({ file, line, marker } or null) and the streams.
+async function nextPause(page, before = 0) {
+  const paused = await until(
+    page,
+    async (p) => {
+      const now = await p.evaluate(() => window.consoleDemo.paused());
+      return now !== null && now.count > before ? now : undefined;
+    },
+    `a pause after pause ${before}`,
+    COMPILE_LIMIT,
+  );
+  const shown = await page.evaluate(() => ({
+    text: document.getElementById('stream-step-text').textContent,
+    marks: [...document.querySelectorAll('.source.editing')].flatMap((section) => {
+      const marked = section.querySelector('.cm-step-line');
+      const lines = [...section.querySelectorAll('.cm-content .cm-line')];
+      return marked
+        ? [{ file: section.querySelector('h2').textContent, line: lines.indexOf(marked) + 1 }]
+        : [];
+    }),
+    marker: document.querySelector('.cm-step-gutter .cm-gutterElement:not([style*="hidden"])')
+      ?.textContent,
+    streams: window.consoleDemo.streamView(),
+  }));
+  return { ...paused, ...shown };
+}
+
+// Next from the keyboard, on the Next button.
+async function next(page) {
+  await page.focus('#stream-next');
+  await page.keyboard.press('Enter');
+}
+
+// Steps with Next until a pause that until(pause) accepts, from the pause counted before;
+// returns every pause passed, that one last.
+async function stepUntil(page, accepted, before = 0) {
+  const passed = [];
+  for (;;) {
+    const pause = await nextPause(page, passed.at(-1)?.count ?? before);
+    passed.push(pause);
+    if (accepted(pause)) {
+      return passed;
+    }
+    await next(page);
+  }
+}
+
+const stream = (pause, name) => pause.streams.find((s) => s.name === name);
+const brief = ({ stream: name, operation, file, line }) => ({ name, operation, file, line });
+
+test('cityread: the word read leaves the line end, which the line read then takes', async () => {
+  const page = await open('cityread');
+  await run(page);
+  const prompt = await nextPause(page);
+  assert.deepEqual(brief(prompt), {
+    name: 'cout',
+    operation: '<<',
+    file: 'main.cpp',
+    line: await lineOf(page, 'main.cpp', '"Enter city name : "'),
+  });
+  assert.equal(
+    prompt.text,
+    `Paused after cout << on line ${prompt.line} of main.cpp`,
+    'the status says the pause to a screen reader',
+  );
+  assert.deepEqual(prompt.marks, [{ file: 'main.cpp', line: prompt.line }]);
+  assert.equal(prompt.marker, '▶', 'the line is marked in the gutter, not by colour alone');
+  // A line typed ahead while paused is kept for the word read, which the program pauses after.
+  await page.evaluate(() => window.consoleDemo.terminal.focus());
+  await page.keyboard.type('Oslo\n');
+  await next(page);
+  const word = (await stepUntil(page, (p) => p.operation === '>>', prompt.count)).at(-1);
+  assert.deepEqual(brief(word), {
+    name: 'cin',
+    operation: '>>',
+    file: 'main.cpp',
+    line: await lineOf(page, 'main.cpp', 'cin >> city'),
+  });
+  assert.equal(word.state, 0);
+  assert.deepEqual(stream(word, 'cin'), { name: 'cin', unread: '\n', pending: '', position: 4 });
+  assert.deepEqual(word.marks, [{ file: 'main.cpp', line: word.line }]);
+  await faultsInEveryLook(page, 'step-cityread').then((faults) => assert.deepEqual(faults, []));
+  await page.setViewport({ width: 1600, height: 1100 });
+  await next(page);
+  const line = (await stepUntil(page, (p) => p.operation === 'getline', word.count)).at(-1);
+  assert.deepEqual(brief(line), {
+    name: 'cin',
+    operation: 'getline',
+    file: 'main.cpp',
+    line: await lineOf(page, 'main.cpp', 'cin.getline(city, size'),
+  });
+  assert.deepEqual(stream(line, 'cin'), { name: 'cin', unread: '', pending: '', position: 5 });
+  // Continue: no pause again, the second line read waits for its line, and the run ends.
+  await page.click('#stream-continue');
+  assert.equal(await page.$eval('#stream-step-text', (t) => t.textContent), '');
+  await page.evaluate(() => window.consoleDemo.terminal.focus());
+  await page.keyboard.type('Bergen\n');
+  assert.equal(await untilExit(page), 0);
+  assert.equal(await page.evaluate(() => window.consoleDemo.paused()), null);
+  assert.equal(await page.$$eval('.cm-step-line', (marks) => marks.length), 0, 'no mark left');
+  assert.deepEqual(page.errors, []);
+  await page.browserContext().close();
+});
+
+const fileProgram = `#include <platform/fstream.h>
+#include <platform/iostream.h>
+
+int main() {
+    platform::fstream file;
+    file.open("notes.txt", platform::ios::in | platform::ios::out);
+    file << "abc";
+    file.seekg(1);
+    char ch = 0;
+    file.get(ch);
+    file.close();
+    platform::cout << ch << "\\n";
+    return 0;
+}
+`;
+
+test("a learner's file stream: its row's position after open, <<, seekg, get and close", async () => {
+  const page = await open('fileecho');
+  await run(page, { text: fileProgram });
+  const pauses = await stepUntil(page, (p) => p.operation === 'close');
+  const notes = pauses.filter((p) => p.stream === 'notes.txt');
+  assert.deepEqual(
+    notes.map((p) => [p.operation, p.line, stream(p, 'notes.txt')?.position]),
+    [
+      ['open', 6, 0],
+      ['<<', 7, 3],
+      ['seekg', 8, 1],
+      ['get', 10, 2],
+      ['close', 11, undefined], // closed, the file has left the view
+    ],
+  );
+  assert.equal(stream(notes[1], 'notes.txt').pending, 'abc', 'held to write after <<');
+  assert.equal(stream(notes[3], 'notes.txt').unread, 'c', 'read ahead after get');
+  await page.click('#stream-continue');
+  assert.equal(await untilExit(page), 0);
+  assert.equal((await untilScreen(page, 'b')).text, 'b');
+  assert.deepEqual(page.errors, []);
+  await page.browserContext().close();
+});
+
+// Each program's first pause: [program, its stream, operation, file, the words on its line].
+const FIRST_PAUSES = [
+  ['scalevec', 'cout', '<<', 'main.cpp', '"Enter elements of vector m "'],
+  ['strjoin', 'cout', '<<', 'main.cpp', 'cout << "\\nt1 = ";'],
+  ['fileecho', 'cout', '<<', 'main.cpp', '"Enter a string"'],
+  ['twobase', 'cout', '<<', 'classes.h', 'cout'],
+];
+
+test("the other programs' first pauses", async () => {
+  for (const [program, name, operation, file, words] of FIRST_PAUSES) {
+    const page = await open(program);
+    await run(page);
+    const first = await nextPause(page);
+    const line = await lineOf(page, file, words);
+    assert.deepEqual(brief(first), { name, operation, file, line }, program);
+    assert.deepEqual(first.marks, [{ file, line }], program);
+    await page.click('#stream-continue');
+    await page.browserContext().close();
+  }
+});
+
+test('unchecked, Run compiles no step variant and the run never pauses', async () => {
+  const page = await open('twobase');
+  const fetchedBefore = served.server.requested.length;
+  await run(page, { steps: false });
+  assert.equal(await untilExit(page), 0);
+  assert.equal(await page.evaluate(() => window.consoleDemo.paused()), null);
+  const fetched = served.server.requested.slice(fetchedBefore);
+  assert.deepEqual(
+    fetched.filter((path) => /\/steps-/.test(path)),
+    [],
+    'no step archive fetched',
+  );
+  assert.deepEqual(page.errors, []);
+  await page.browserContext().close();
+});
