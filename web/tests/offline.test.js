@@ -153,6 +153,30 @@ test('after one visit with Edit, every page runs without the network: reload, Ed
   await context.close();
 });
 
+test('the step archive, fetched at the first Run step by step, is kept: stepping works offline after', async () => {
+  const server = await served();
+  const context = await browser.createBrowserContext();
+  const page = await visitWithEdit(context, server);
+  const stepRun = async () => {
+    await page.click('#stream-step');
+    assert.deepEqual(await page.evaluate(() => window.consoleDemo.run()), {
+      ok: true,
+      diagnostics: [],
+    });
+    await page.waitForFunction(() => window.consoleDemo.paused() !== null, { timeout: 30000 });
+  };
+  await stepRun();
+  const stepArchive = /\/steps-[0-9a-f]+\.tar$/;
+  assert.equal(server.requested.filter((path) => stepArchive.test(path)).length, 1, 'fetched once');
+  await goOffline(context, page);
+  await page.reload();
+  await page.waitForFunction(() => window.consoleDemo !== undefined);
+  await page.evaluate(() => window.consoleDemo.edit());
+  await stepRun();
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
 test('a new version of the site replaces the kept one once its pages are closed, never mixed', async () => {
   const { folder, server } = await servedCopy();
   const context = await browser.createBrowserContext();

@@ -173,7 +173,8 @@ async function compileNow(sources, steps) {
 }
 
 async function prepare({ clang: clangUrl, platform: platformUrl, warmUp, ...later }) {
-  urls = { containers: later.containers, steps: later.steps, stepsContainers: later.stepsContainers };
+  const { containers, steps, stepsContainers } = later;
+  urls = { containers, steps, stepsContainers };
   const [compiler, archive] = await Promise.all([import(clangUrl), fetchBytes(platformUrl)]);
   clang = compiler.commands['clang++'];
   await clang(null, {}, { fetchProgress: () => {} }); // the compiler's own files, fetched quietly

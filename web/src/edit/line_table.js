@@ -175,7 +175,8 @@ function namesOf(reader, version, strings, offset64) {
       reader.uleb(); // the size
     }
   }
-  return files.map((file) => file && { path: file.path, folder: directories[file.directory] ?? '' });
+  const folderOf = (file) => directories[file.directory] ?? '';
+  return files.map((file) => file && { path: file.path, folder: folderOf(file) });
 }
 
 // One unit's rows, as ranges [{ start, end, file, line }], from its line program.
@@ -206,7 +207,8 @@ function unitRanges(reader, strings, ranges) {
   }
   const files = namesOf(reader, version, strings, offset64);
   reader.at = programStart;
-  runProgram(reader, end, { minimumLength, lineBase, lineRange, opcodeBase, argumentCounts }, files, ranges);
+  const header = { minimumLength, lineBase, lineRange, opcodeBase, argumentCounts };
+  runProgram(reader, end, header, files, ranges);
   reader.at = end;
 }
 

@@ -44,9 +44,9 @@ export function learnersLine(offsets, table, names) {
 }
 
 // The stream_step import (to be made suspending) for a run of wasm, the learner's files being
-// sources (their names): memory() the program's memory, table its stream table (../stream_table.js), watch the
-// run's stream watch, pause(step) a promise of the page's answer, { type: 'next' } or
-// { type: 'continue' }.
+// sources (their names): memory() the program's memory, table its stream table
+// (../stream_table.js), watch the run's stream watch, pause(step) a promise of the page's
+// answer, { type: 'next' } or { type: 'continue' }.
 export function streamSteps({ wasm, sources, memory, table, watch, pause }) {
   let stepping = true;
   let lines = null; // the module's line table, read at the first report
