@@ -52,7 +52,8 @@ async function lineOf(page, file, words) {
 }
 
 // The pause after the one counted before (0: the first), with what the page shows of it: the
-// status text, the editor's marked line ({ file, line, marker } or null) and the streams.
+// status text, the editors' marked lines ([{ file, line }]), the gutters' markers and the
+// streams.
 async function nextPause(page, before = 0) {
   const paused = await until(
     page,
@@ -72,8 +73,10 @@ async function nextPause(page, before = 0) {
         ? [{ file: section.querySelector('h2').textContent, line: lines.indexOf(marked) + 1 }]
         : [];
     }),
-    marker: document.querySelector('.cm-step-gutter .cm-gutterElement:not([style*="hidden"])')
-      ?.textContent,
+    markers: [...document.querySelectorAll('.cm-step-gutter .cm-gutterElement')]
+      .filter((marker) => marker.checkVisibility({ visibilityProperty: true }))
+      .map((marker) => marker.textContent)
+      .filter((text) => text !== ''),
     streams: window.consoleDemo.streamView(),
   }));
   return { ...paused, ...shown };
@@ -118,7 +121,7 @@ test('cityread: the word read leaves the line end, which the line read then take
     'the status says the pause to a screen reader',
   );
   assert.deepEqual(prompt.marks, [{ file: 'main.cpp', line: prompt.line }]);
-  assert.equal(prompt.marker, '▶', 'the line is marked in the gutter, not by colour alone');
+  assert.deepEqual(prompt.markers, ['▶'], 'the line is marked in the gutter, not by colour alone');
   // A line typed ahead while paused is kept for the word read, which the program pauses after.
   await page.evaluate(() => window.consoleDemo.terminal.focus());
   await page.keyboard.type('Oslo\n');

@@ -38,7 +38,8 @@ export async function runOnTerminal(run, wasm, program, { steps = false, sources
     } else if (data.type === 'streams') {
       run.streams(data.moments, data.latest);
     } else if (data.type === 'step') {
-      run.step(data).then((answer) => worker.postMessage({ type: answer }));
+      const { type, ...step } = data;
+      run.step(step).then((answer) => worker.postMessage({ type: answer }));
     } else if (data.type === 'files') {
       run.keep(data.changes);
     } else if (data.type === 'exit') {
