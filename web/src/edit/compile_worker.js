@@ -133,7 +133,8 @@ async function compile(sources, steps = false) {
   }
   const result = await compileNow(sources, steps);
   if (result.kept !== false) {
-    lastCompiled.set(steps, { key, result });
+    // A copy of the program's bytes alone: the compiler's output may be a view of far more.
+    lastCompiled.set(steps, { key, result: { ...result, wasm: result.wasm?.slice() } });
   }
   return result;
 }
