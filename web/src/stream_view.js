@@ -112,7 +112,6 @@ export class StreamView {
       this.stepText,
     ]);
     this.body = element('div', { id: 'stream-view-body' }, [
-      this.stepControls,
       element('p', { className: 'stream-scrub' }, [
         element('label', { htmlFor: 'stream-moment', textContent: 'Moment' }),
         this.scrub,
@@ -136,6 +135,8 @@ export class StreamView {
           element('span', { textContent: 'Streams ' }),
           this.toggle,
         ]),
+        // Stepping stays in reach while the streams are hidden.
+        this.stepControls,
         this.body,
       ],
     );

@@ -170,6 +170,7 @@ int main() {
     char ch = 0;
     file.get(ch);
     file.close();
+    file.get(ch);
     platform::cout << ch << "\\n";
     return 0;
 }
@@ -192,6 +193,17 @@ test("a learner's file stream: its row's position after open, <<, seekg, get and
   );
   assert.equal(stream(notes[1], 'notes.txt').pending, 'abc', 'held to write after <<');
   assert.equal(stream(notes[3], 'notes.txt').unread, 'c', 'read ahead after get');
+  // A get of the closed file fails: the pause names the stream still, and says its state.
+  await next(page);
+  const failed = await nextPause(page, notes[4].count);
+  assert.equal(failed.state, 2 | 4);
+  assert.equal(
+    failed.text,
+    'Paused after notes.txt get on line 12 of main.cpp (notes.txt at end of input, failed)',
+  );
+  // Hidden, the streams leave the step controls in reach.
+  await page.click('.stream-view-toggle');
+  assert.equal(await page.$eval('#stream-continue', (button) => button.checkVisibility()), true);
   await page.click('#stream-continue');
   assert.equal(await untilExit(page), 0);
   assert.equal((await untilScreen(page, 'b')).text, 'b');
