@@ -77,7 +77,9 @@ for (const dwarf of ['dwarf-4', 'dwarf-5']) {
     for (const { address, end, file, line } of rows) {
       for (const at of [address, end - 1]) {
         const found = table.lookup(code + at);
-        assert.equal(found?.path.split('/').at(-1), file, `the file at 0x${at.toString(16)}`);
+        // Named relative to the compilation's folder, as the compiler was given them.
+        const path = file === 'main.cpp' ? 'main.cpp' : `./${file}`;
+        assert.equal(found?.path, path, `the file at 0x${at.toString(16)}`);
         assert.equal(found.line, line, `the line at 0x${at.toString(16)}`);
       }
     }

@@ -155,13 +155,16 @@ function entriesV5(reader, strings, offset64) {
   return entries;
 }
 
-// The header's directories and files, each file's path joined to its directory's (the
-// compilation's own folder being directory 0). Version 4 counts files from 1.
+// The header's directories and files, each file's path joined to its directory's, relative to
+// the compilation's own folder (directory 0) unless absolute. Version 4 counts files from 1.
 function namesOf(reader, version, strings, offset64) {
   let directories;
   let files;
   if (version >= 5) {
+    // Version 5 names the compilation's folder as directory 0, which a path relative to it
+    // leaves out, as version 4 does.
     directories = entriesV5(reader, strings, offset64).map((entry) => entry.path);
+    directories[0] = '';
     files = entriesV5(reader, strings, offset64);
   } else {
     directories = [''];
@@ -280,7 +283,8 @@ function joined({ path, folder }) {
 }
 
 // The line table of a module (its bytes): lookup(offset) gives { path, line } of the code at a
-// byte offset of the module (path as the compiler named the file, joined to its folder), or
+// byte offset of the module (path as the compiler named the file, joined to its folder, relative
+// to the compilation's folder unless absolute: "main.cpp", "./twice.h"), or
 // null where the module says nothing of it (no line table, code without one).
 export function lineTable(wasm) {
   const bytes = wasm instanceof Uint8Array ? wasm : new Uint8Array(wasm);
