@@ -1,6 +1,6 @@
 // The cost of the streams beside the terminal, on the edit page in headless Chromium from a
 // server on 127.0.0.1: a program that makes a call to the system for every one of its many
-// output operations (each << on the terminal is written out at once), run
+// output operations (each << written out at once), run
 // - with its calls not watched at all (the baseline),
 // - watched, with the view hidden,
 // - watched, with the view shown,
@@ -23,7 +23,7 @@ const momentsGoal = 2000;
 const heapGoal = 20 * 1000 * 1000;
 const rounds = 15;
 const lines = 40000;
-const calls = 3 * lines; // each << on the terminal is one write, as each echoed character is
+const calls = 3 * lines; // each << is one write, as each echoed character is
 
 // The program's own time, written last: "took N µs".
 const timed = (body) => `#include <platform/fstream.h>
@@ -41,21 +41,28 @@ ${body}
 }
 `;
 
-// Two programs: one whose output runs on (each write joins the moment before), and one that
-// echoes a file character by character (each write a moment of its own, the file's position
-// having moved before it), as fileecho does.
+// Two programs whose calls go to files, so that the run is the program's own: a program that
+// writes to the terminal is paced by the page's drawing (a batch of output waits for the next
+// frame once two are undrawn), which made a run of 130 ms wait from 35 to 100 ms, differently
+// each run. One writes lines to a file through a stream that writes out each << (each write a
+// moment of its own, the file's position having moved); one echoes a file to another
+// character by character, as fileecho reads its file.
 const programs = {
-  output: timed(`    for (int i = 0; i < ${lines}; ++i) {
-        platform::cout << "line " << i << "\\n";
+  output: timed(`    platform::ofstream log("log.txt");
+    log << platform::unitbuf;
+    for (int i = 0; i < ${lines}; ++i) {
+        log << "line " << i << "\\n";
     }`),
   echo: timed(`    platform::fstream file("TEXT", platform::ios::in | platform::ios::out | platform::ios::trunc);
     for (int i = 0; i < ${calls}; ++i) {
         file.put(static_cast<char>('a' + i % 26));
     }
     file.seekg(0);
+    platform::ofstream copy("COPY");
+    copy << platform::unitbuf;
     char ch = 0;
     while (file.get(ch)) {
-        platform::cout << ch;
+        copy << ch;
     }`),
 };
 

@@ -87,6 +87,7 @@ export class StreamTable {
     // The write being made, until writeDone(): its stream's entry, where its bytes are (start
     // and length when they are one run, else the I/O vectors at iovs), reused from call to call.
     this.going = { entry: null, start: 0, length: 0, iovs: 0, count: 0 };
+    this.writer = null; // the entry of the stream that wrote last
   }
 
   // The views of the memory, made again only when it has grown: growing detaches the old one,
@@ -135,6 +136,7 @@ export class StreamTable {
     }
     this.changes = changes;
     this.entries = entries;
+    this.writer = null;
     return entries;
   }
 
@@ -184,7 +186,11 @@ export class StreamTable {
   noteGoing(fd, start, length, iovs, count) {
     const entries = this.list();
     const baseAt = this.layout?.[0];
-    let writer = null;
+    // Most writes are by the stream that wrote last.
+    let writer = this.writer;
+    if (writer !== null && this.view.getUint32(writer.buffer + baseAt, true) !== start) {
+      writer = null;
+    }
     for (let i = 0; i < entries.length && writer === null; i += 1) {
       if (this.view.getUint32(entries[i].buffer + baseAt, true) === start) {
         writer = entries[i];
@@ -195,6 +201,7 @@ export class StreamTable {
         writer = entries[i];
       }
     }
+    this.writer = writer;
     const going = this.going;
     going.entry = writer;
     going.start = start;
@@ -327,7 +334,8 @@ export class StreamTable {
 
 // Moments worth showing: the streams' state at the calls to the system that changed it, each
 // moment carrying only the streams that changed ({ call, changed, left, passed }), sent on at
-// most every interval milliseconds, and at once when the program waits or ends.
+// most every interval milliseconds with the streams' whole state as of the last, and at once
+// when the program waits or ends.
 //
 // Looking at the streams costs more than a call itself, so a run that calls the system many
 // times a millisecond is looked at under a budget (stream_budget.js): only as often as keeps

@@ -61,6 +61,7 @@ export class StreamView {
     this.before = new Map();
     this.shownMoment = null; // null: the latest, followed as it comes
     this.drawing = false;
+    this.drawnRows = new Map(); // name -> { key, row }: each stream's row as last drawn
     // Whether the next run's calls are watched at all: the benchmark's baseline turns it off.
     this.watching = true;
     // Told when the view is shown or hidden: the run then reads the streams at each call, or
@@ -217,8 +218,8 @@ export class StreamView {
     this.draw();
   }
 
-  // Moments from the host, [{ call, changed: [state], left: [name] }], and the streams' whole
-  // state as of the last of them.
+  // Moments from the host, [{ call, changed: [state], left: [name], passed }], and the streams'
+  // whole state as of the last of them.
   receive(moments, latest) {
     this.latest = new Map(latest.map((state) => [state.name, state]));
     // A batch of more than can be kept: what comes before its last ones is only passed.
@@ -297,17 +298,40 @@ export class StreamView {
         : `${index + 1} of ${count}, at ${CALLS[moment.call] ?? moment.call}${latest}` +
           passedText(moment.passed);
     const streams = this.shownMoment === null ? this.latest : this.streamsAt(index);
-    this.rows.replaceChildren(
-      ...[...streams.values()].map((state) => this.row(state, this.shownMoment === null)),
-    );
+    const rows = [...streams.values()].map((state) => this.drawnRow(state));
+    const shown = this.rows.children;
+    if (rows.length !== shown.length || rows.some((row, at) => row !== shown[at])) {
+      this.rows.replaceChildren(...rows);
+    }
+    for (const name of this.drawnRows.keys()) {
+      if (!streams.has(name)) {
+        this.drawnRows.delete(name);
+      }
+    }
   }
 
-  row(state, live) {
+  // A stream's row, made again only when what it shows has changed: a running program moves
+  // one or two streams at a time, and the page then lays out only their rows anew.
+  drawnRow(state) {
+    const typed = state.name === 'cin' && this.shownMoment === null ? this.typedAhead() : '';
+    const { unread, pending, position, taken, written, file } = state;
+    const shows = [unread, pending, position, taken, written, file?.size, file?.before, file?.after];
+    const key = [...shows, typed].join('\0');
+    const drawn = this.drawnRows.get(state.name);
+    if (drawn?.key === key) {
+      return drawn.row;
+    }
+    const row = this.row(state, typed);
+    this.drawnRows.set(state.name, { key, row });
+    return row;
+  }
+
+  // typed: what the line discipline holds for cin, drawn before its block.
+  row(state, typed) {
     const console = ['cin', 'cout', 'cerr', 'clog'].includes(state.name) && !state.file;
     const cells = element('div', { className: 'cells' });
     cells.setAttribute('aria-hidden', 'true');
     const words = [];
-    const typed = state.name === 'cin' && live ? this.typedAhead() : '';
     if (typed !== '') {
       addCells(cells, typed, 'typed');
       cells.append(element('span', { className: 'gap', textContent: '│' }));
@@ -359,7 +383,8 @@ function passedText(passed = 0) {
     return '';
   }
   const calls = passed === 1 ? 'call' : 'calls';
-  return `; ${passed.toLocaleString('en')} ${calls} since the moment before passed unseen`;
+  const grouped = String(passed).replace(/\B(?=(\d{3})+$)/g, ',');
+  return `; ${grouped} ${calls} since the moment before passed unseen`;
 }
 
 // What a stream's state bits say (1 bad, 2 end of input, 4 failed), when it is not good.

@@ -14,14 +14,20 @@ export function watchedCalls(calls, memory, table, watch) {
     }
     return errno;
   };
-  // Sees the call, then makes it. Where the program may wait (a read of the terminal), the view
-  // is told at once where it stands.
-  const seen = (name, make, mayWait = false) => {
+  // Sees the call, then makes it as make(a, b, c, d): the arguments passed on as they are, so
+  // that a write, the most frequent call, allocates nothing. Where the program may wait (a
+  // read of the terminal), the view is told at once where it stands.
+  const seen = (name, make, mayWait, a, b, c, d) => {
     watch.call(name);
     if (mayWait) {
       watch.flush();
     }
-    return make();
+    return make(a, b, c, d);
+  };
+  const write = (fd, iovs, count, nwrittenAt) => {
+    const result = fd_write(fd, iovs, count, nwrittenAt);
+    table.writeDone();
+    return result;
   };
   return {
     ...calls,
@@ -36,15 +42,11 @@ export function watchedCalls(calls, memory, table, watch) {
     },
     fd_write(fd, iovs, count, nwrittenAt) {
       table.noteWriteParts(fd, iovs, count);
-      return seen('write', () => {
-        const result = fd_write(fd, iovs, count, nwrittenAt);
-        table.writeDone();
-        return result;
-      });
+      return seen('write', write, false, fd, iovs, count, nwrittenAt);
     },
     fd_seek: (fd, offset, whence, newOffsetAt) =>
-      seen('seek', () => fd_seek(fd, offset, whence, newOffsetAt)),
-    fd_tell: (fd, offsetAt) => seen('tell', () => fd_tell(fd, offsetAt)),
-    fd_close: (fd) => seen('close', () => fd_close(fd)),
+      seen('seek', fd_seek, false, fd, offset, whence, newOffsetAt),
+    fd_tell: (fd, offsetAt) => seen('tell', fd_tell, false, fd, offsetAt),
+    fd_close: (fd) => seen('close', fd_close, false, fd),
   };
 }
