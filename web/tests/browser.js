@@ -165,8 +165,11 @@ export const looks = [
 export async function showAs(page, { theme, viewport }) {
   await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: theme }]);
   await page.setViewport(viewport);
-  // A frame for the layout and the terminal's colours to follow.
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+  // A frame for the layout and the terminal's colours to follow, and one more for the editors,
+  // which measure their lines' new heights in the frame after a resize.
+  for (let frame = 0; frame < 2; frame += 1) {
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+  }
 }
 
 // axe-core's serious and critical findings on the page as it is, against WCAG 2.2 A and AA,

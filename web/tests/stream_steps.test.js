@@ -136,7 +136,7 @@ test('cityread: the word read leaves the line end, which the line read then take
   assert.equal(word.state, 0);
   assert.deepEqual(stream(word, 'cin'), { name: 'cin', unread: '\n', pending: '', position: 4 });
   assert.deepEqual(word.marks, [{ file: 'main.cpp', line: word.line }]);
-  await faultsInEveryLook(page, 'step-cityread').then((faults) => assert.deepEqual(faults, []));
+  assert.deepEqual(await faultsInEveryLook(page, 'step-cityread'), []);
   await page.setViewport({ width: 1600, height: 1100 });
   await next(page);
   const line = (await stepUntil(page, (p) => p.operation === 'getline', word.count)).at(-1);
@@ -179,7 +179,13 @@ int main() {
 test("a learner's file stream: its row's position after open, <<, seekg, get and close", async () => {
   const page = await open('fileecho');
   await run(page, { text: fileProgram });
-  const pauses = await stepUntil(page, (p) => p.operation === 'close');
+  const upToGet = await stepUntil(page, (p) => p.operation === 'get');
+  // The file's row at a pause, in every look.
+  assert.deepEqual(await faultsInEveryLook(page, 'step-file'), []);
+  await page.setViewport({ width: 1600, height: 1100 });
+  await next(page);
+  const afterGet = await stepUntil(page, (p) => p.operation === 'close', upToGet.at(-1).count);
+  const pauses = [...upToGet, ...afterGet];
   const notes = pauses.filter((p) => p.stream === 'notes.txt');
   assert.deepEqual(
     notes.map((p) => [p.operation, p.line, stream(p, 'notes.txt')?.position]),
