@@ -56,7 +56,8 @@ export class LookingBudget {
       return 1; // how long a call takes is not known yet
     }
     const earning = -this.credit / SHARE;
-    return Math.max(1, Math.min(Math.ceil(earning / perCall), Math.floor(FRAME_MS / perCall)));
+    // A whole number, as the watch counts it down call by call.
+    return Math.max(1, Math.min(Math.ceil(earning / perCall), Math.floor(FRAME_MS / perCall))) | 0;
   }
 
   // The program waited (for a line, a key, a pause) or the view was shown again: the credit

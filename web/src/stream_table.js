@@ -70,6 +70,28 @@ class Written {
   }
 }
 
+// A stream listed in the table, with what it wrote, and its windows, counts and file as of the
+// state last read (all there from the start, so that reading the state changes no object's
+// shape under the code that runs at each call).
+function entryOf(name, fd, buffer, console) {
+  return {
+    name,
+    fd,
+    buffer,
+    console,
+    written: new Written(),
+    state: null,
+    base: 0,
+    next: 0,
+    textEnd: 0,
+    putNext: 0,
+    count: 0,
+    delivered: 0,
+    filePosition: -1,
+    fileSize: -1,
+  };
+}
+
 // The table at address() in memory() (an ArrayBuffer: wasm32's memory, which may grow), both
 // asked for only once the program runs. files(fd) tells of an open file what the system holds:
 // { position, contents }.
@@ -117,9 +139,7 @@ export class StreamTable {
     const before = new Map(this.entries.map((entry) => [entry.buffer, entry]));
     const listed = (name, fd, buffer, console) => {
       const kept = before.get(buffer);
-      return kept?.name === name && kept.fd === fd
-        ? kept
-        : { name, fd, buffer, console, written: new Written() };
+      return kept?.name === name && kept.fd === fd ? kept : entryOf(name, fd, buffer, console);
     };
     const console = view.getUint32(this.address + 24, true);
     const entries = CONSOLE.map((name, index) =>
@@ -259,26 +279,29 @@ export class StreamTable {
       const going = this.going.entry === entry;
       const file = entry.console ? undefined : this.files(entry.fd);
       const delivered = entry.console ? this.delivered : 0;
+      const filePosition = file?.position ?? -1;
+      const fileSize = file?.contents.length ?? -1;
       if (
         going ||
-        entry.state === undefined ||
+        entry.state === null ||
         entry.base !== base ||
         entry.next !== next ||
         entry.textEnd !== textEnd ||
         entry.putNext !== putNext ||
         entry.count !== written.count ||
         entry.delivered !== delivered ||
-        entry.filePosition !== file?.position ||
-        entry.fileSize !== file?.contents.length
+        entry.filePosition !== filePosition ||
+        entry.fileSize !== fileSize
       ) {
-        const windows = { base, next, textEnd, putNext };
-        entry.state = this.stateOf(entry, windows, going, file);
-        Object.assign(entry, windows, {
-          count: written.count,
-          delivered,
-          filePosition: file?.position,
-          fileSize: file?.contents.length,
-        });
+        entry.state = this.stateOf(entry, { base, next, textEnd, putNext }, going, file);
+        entry.base = base;
+        entry.next = next;
+        entry.textEnd = textEnd;
+        entry.putNext = putNext;
+        entry.count = written.count;
+        entry.delivered = delivered;
+        entry.filePosition = filePosition;
+        entry.fileSize = fileSize;
       }
       states[index] = entry.state;
     }
@@ -369,6 +392,11 @@ export class StreamWatch {
     if (!quiet) {
       this.flush();
     }
+  }
+
+  // Whether the next call is to be looked at.
+  looksNext() {
+    return !this.quiet && this.passing <= 0;
   }
 
   // At a call to the system, before it is made: what the program did up to it.

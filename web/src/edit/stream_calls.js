@@ -40,7 +40,14 @@ export function watchedCalls(calls, memory, table, watch) {
       };
       return seen('read', read, fd === 0);
     },
+    // A console stream's position is the count of what it wrote, kept at every write; a file
+    // stream's is its file's, so that a write to a file is noted only when the watch is to look
+    // at this very call, and what it writes then shows as held.
     fd_write(fd, iovs, count, nwrittenAt) {
+      if (fd > 2 && !watch.looksNext()) {
+        watch.call('write');
+        return fd_write(fd, iovs, count, nwrittenAt);
+      }
       table.noteWriteParts(fd, iovs, count);
       return seen('write', write, false, fd, iovs, count, nwrittenAt);
     },
