@@ -5,10 +5,12 @@
 // - watched, with the view hidden,
 // - watched, with the view shown,
 // the modes taking turns, one run of each in every round, each run timed by the program itself
-// (its main, from its first call to its last: no start-up, no page). Each program makes 120,000
-// calls, so that a run takes some hundreds of milliseconds, and the slowdown is the median of
-// the rounds' own ratios, each run against the baseline of its round, so that the machine's
-// other work, which falls on a round's runs alike, cancels. Goals: the run with the view shown,
+// (its main, from its first call to its last: no start-up, no page). Each program makes
+// 1,200,000 calls, so that a run takes about half a second and what a run pays once (the first
+// looks at the streams, in code not yet compiled) weighs as little as in a long run; the
+// slowdown is the median of the rounds' own ratios, each run against the baseline of its
+// round, so that the machine's other work, which falls on a round's runs alike, cancels.
+// Goals: the run with the view shown,
 // and the run with it hidden, each at most 5 % slower than the baseline; the moments the view
 // keeps at most 2000 however many calls the program makes; the page's JavaScript heap after the
 // long runs with the view at most 20 MB above the baseline's. Prints the figures; exits
@@ -21,8 +23,8 @@ import { goalReport } from './goals.mjs';
 const slowdownGoal = 1.05;
 const momentsGoal = 2000;
 const heapGoal = 20 * 1000 * 1000;
-const rounds = 15;
-const lines = 40000;
+const rounds = 9;
+const lines = 400000;
 const calls = 3 * lines; // each << is one write, as each echoed character is
 
 // The program's own time, written last: "took N µs".

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { CREDIT_MS, FRAME_MS, LookingBudget, SHARE } from '../src/stream_budget.js';
+import { CREDIT_MS, FRAME_MS, FREE_LOOKS, LookingBudget, SHARE } from '../src/stream_budget.js';
 
 // Runs calls calls; returns the looks, the share of the whole time they took, the most run time
 // between two looks, and the calls looked at before the first one let go by.
@@ -47,11 +47,11 @@ test('a program that calls the system often is looked at for about its share of 
   ]) {
     const calls = 2_000_000;
     const { share, firstPassed, widest } = simulate({ calls, perCall, look });
-    const credit = CREDIT_MS / (calls * perCall);
-    assert.ok(share < SHARE * 1.1 + credit, `${share} for ${perCall} ms a call, ${look} a look`);
+    const free = (FREE_LOOKS * look + CREDIT_MS) / (calls * perCall);
+    assert.ok(share < SHARE * 1.1 + free, `${share} for ${perCall} ms a call, ${look} a look`);
     assert.ok(share > SHARE * 0.8, `only ${share} for ${perCall} ms a call, ${look} a look`);
-    // The credit first: each call looked at until it is spent.
-    assert.ok(firstPassed >= (CREDIT_MS / look) * 0.9, `the first call let go by: ${firstPassed}`);
+    // The free looks first: each call looked at until they are spent.
+    assert.ok(firstPassed >= FREE_LOOKS, `the first call let go by: ${firstPassed}`);
     assert.ok(widest <= FRAME_MS + 2 * perCall, `${widest} ms between two looks`);
   }
 });
@@ -62,13 +62,13 @@ test('looks that cost more than a frame allows are still made once a frame', () 
   assert.ok(looks >= 200 / FRAME_MS, `${looks} looks`);
 });
 
-test('after a wait the credit is full again, the wait not counted as the run', () => {
+test('after a wait the next calls are looked at again, the wait not counted as the run', () => {
   const clock = { now: 0 };
   const budget = new LookingBudget(() => clock.now);
   simulate({ calls: 100_000, perCall: 0.001, look: 0.01, budget, clock });
   clock.now += 10_000; // a wait of ten seconds for a line
   budget.waited();
   const after = simulate({ calls: 100_000, perCall: 0.001, look: 0.01, budget, clock });
-  assert.ok(after.firstPassed >= (CREDIT_MS / 0.01) * 0.9, `${after.firstPassed}`);
+  assert.ok(after.firstPassed >= FREE_LOOKS, `${after.firstPassed}`);
   assert.ok(after.widest <= FRAME_MS + 0.002);
 });
