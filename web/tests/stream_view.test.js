@@ -239,3 +239,56 @@ test("the edit page: a learner program's file, held to write while the program w
   assert.equal(await untilExit(page), 0);
   assert.deepEqual(page.errors, []);
 });
+
+const busyProgram = `#include <platform/fstream.h>
+#include <platform/iostream.h>
+
+int main() {
+    platform::ofstream log("log.txt");
+    log << platform::unitbuf;
+    for (int i = 0; i < 50000; ++i) {
+        log << i % 10;
+    }
+    log << platform::nounitbuf << "held";
+    platform::cout << "word? ";
+    char word[16];
+    platform::cin >> word;
+    return 0;
+}
+`;
+
+test('the edit page: 50,000 writes looked at now and then, and exactly at the wait', async () => {
+  const page = await open('twobase');
+  await page.evaluate(() => window.consoleDemo.edit());
+  await page.evaluate((text) => window.consoleDemo.setSource('main.cpp', text), busyProgram);
+  const { ok } = await page.evaluate(() => window.consoleDemo.run());
+  assert.equal(ok, true);
+  await untilScreen(page, 'word? ', 60000);
+  const waiting = await untilStream(page, 'log.txt', { pending: 'held' });
+  assert.deepEqual(
+    waiting.find((s) => s.name === 'log.txt'),
+    { name: 'log.txt', unread: '', pending: 'held', position: 50004 },
+  );
+  // The last moments, as the scrub bar says them: some of the calls, each moment after calls
+  // that passed unseen saying how many.
+  await page.focus('#stream-moment');
+  await page.keyboard.press('End');
+  const said = [];
+  for (let i = 0; i < 3; i += 1) {
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+    said.push(await page.$eval('#stream-moment-text', (text) => text.textContent));
+    await page.keyboard.press('ArrowLeft');
+  }
+  assert.match(said[0], /^\d+ of \d+, at a read \(the latest\)/);
+  const kept = Number(/ of (\d+)/.exec(said[0])[1]);
+  assert.ok(kept < 2000, said[0]);
+  assert.ok(
+    said.some((text) => /; [\d,]+ calls since the moment before passed unseen$/.test(text)),
+    said.join('\n'),
+  );
+  await page.evaluate(() => window.consoleDemo.terminal.focus());
+  await page.keyboard.type('x\n');
+  assert.equal(await untilExit(page), 0);
+  assert.deepEqual(page.errors, []);
+});
