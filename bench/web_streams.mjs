@@ -108,14 +108,19 @@ const modes = [
 ];
 
 // Runs program in each mode by turns; prints the medians; returns the median ratios to the
-// baseline and the heap after the last round.
+// baseline, the heap after the last round, and the moments the view kept after its last run
+// shown.
 async function measure(page, name, program) {
   await page.evaluate((text) => window.consoleDemo.setSource('main.cpp', text), program);
   await timedRun(page); // compiled once, and the workers warm
   const each = Object.fromEntries(modes.map(([mode]) => [mode, []]));
   const heaps = {};
+  let kept = 0;
   for (let round = 0; round < rounds; round += 1) {
-    for (const [mode, { watch, shown }] of modes) {
+    // The order turns each round, so that no mode always runs right after the same other one
+    // (after its worker has ended, after the view was toggled).
+    const order = modes.map((_, index) => modes[(index + round) % modes.length]);
+    for (const [mode, { watch, shown }] of order) {
       await page.evaluate((on) => window.consoleDemo.watchStreams(on), watch);
       const hidden = await page.$eval('#stream-view-body', (body) => body.hidden);
       if (hidden === shown) {
@@ -124,6 +129,9 @@ async function measure(page, name, program) {
       each[mode].push(await timedRun(page));
       if (round === rounds - 1) {
         heaps[mode] = await heapUsed(page);
+        if (mode === SHOWN) {
+          kept = await page.$eval('#stream-moment', (scrub) => Number(scrub.max) + 1);
+        }
       }
     }
   }
@@ -135,7 +143,7 @@ async function measure(page, name, program) {
   }
   const perCall = ((ratios[SHOWN] - 1) * median(each[BASELINE]) * 1000) / calls;
   console.log(`${name}: the view's cost per call to the system ${perCall.toFixed(3)} µs`);
-  return { ratios, heaps };
+  return { ratios, heaps, kept };
 }
 
 const server = await serve();
@@ -148,7 +156,7 @@ try {
   await page.waitForFunction(() => window.consoleDemo !== undefined);
   await page.evaluate(() => window.consoleDemo.edit());
   for (const [name, program] of Object.entries(programs)) {
-    const { ratios, heaps } = await measure(page, name, program);
+    const { ratios, heaps, kept } = await measure(page, name, program);
     for (const [mode, words] of [
       [SHOWN, 'the view shown'],
       [HIDDEN, 'the view hidden'],
@@ -156,7 +164,6 @@ try {
       goals.report(`${name}: ${words}, against not watched`, ratios[mode], slowdownGoal, 'x', 1);
     }
     if (name === 'echo') {
-      const kept = await page.$eval('#stream-moment', (scrub) => Number(scrub.max) + 1);
       goals.report(`${name}: moments kept after ${calls} calls`, kept, momentsGoal, '', 1);
       const grown = heaps[SHOWN] - heaps[BASELINE];
       goals.report(`${name}: heap with the view, above the baseline's`, grown, heapGoal, 'MB', 1e6);
