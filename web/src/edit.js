@@ -109,10 +109,10 @@ async function compilerReady({ page, parts, compiler }) {
 }
 
 // Marks the line of the learner's that a step paused after (when known) in its file's editor,
-// and no other; step null takes every mark away.
+// and the operation on it, and no other; step null takes every mark away.
 function markStep(editing, editors, step) {
   for (const [name, view] of Object.entries(editors)) {
-    editing.markStep(view, step !== null && step.file === name ? step.line : null);
+    editing.markStep(view, step !== null && step.file === name ? step : null);
   }
 }
 

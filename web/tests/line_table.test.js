@@ -36,7 +36,7 @@ function compiled(name, flags) {
   return wasm;
 }
 
-// LLVM's reading: the Code section's start, and each row, { address, end, file, line }, end
+// LLVM's reading: the Code section's start, and each row, { address, end, file, line, column }, end
 // being where the next row of its sequence starts.
 function llvmRows(wasm) {
   const sections = execFileSync(join(tools, 'llvm-objdump'), ['-h', wasm], { encoding: 'utf8' });
@@ -52,8 +52,13 @@ function llvmRows(wasm) {
   );
   const rows = [];
   let sequence = [];
-  for (const m of dump.matchAll(/^0x([0-9a-f]+)\s+(\d+)\s+\d+\s+(\d+)\s.*$/gm)) {
-    const row = { address: parseInt(m[1], 16), line: Number(m[2]), file: files.get(Number(m[3])) };
+  for (const m of dump.matchAll(/^0x([0-9a-f]+)\s+(\d+)\s+(\d+)\s+(\d+)\s.*$/gm)) {
+    const row = {
+      address: parseInt(m[1], 16),
+      line: Number(m[2]),
+      column: Number(m[3]),
+      file: files.get(Number(m[4])),
+    };
     if (sequence.length > 0) {
       sequence.at(-1).end = row.address;
     }
@@ -68,19 +73,24 @@ function llvmRows(wasm) {
 }
 
 for (const dwarf of ['dwarf-4', 'dwarf-5']) {
-  test(`${dwarf}: every row's file and line, where its code starts and ends`, () => {
+  test(`${dwarf}: every row's file, line and column, where its code starts and ends`, () => {
     const wasm = compiled(dwarf, ['-gline-tables-only', `-g${dwarf}`]);
     const table = lineTable(readFileSync(wasm));
     const { code, rows } = llvmRows(wasm);
     assert.ok(rows.some((row) => row.file === 'twice.h'), 'a row of the header');
     assert.ok(rows.some((row) => row.line === 5), 'a row of the second call');
-    for (const { address, end, file, line } of rows) {
+    assert.ok(
+      rows.some((row) => row.line === 5 && row.column === 16),
+      'a row of the second call at its column',
+    );
+    for (const { address, end, file, line, column } of rows) {
       for (const at of [address, end - 1]) {
         const found = table.lookup(code + at);
         // Named relative to the compilation's folder, as the compiler was given them.
         const path = file === 'main.cpp' ? 'main.cpp' : `./${file}`;
         assert.equal(found?.path, path, `the file at 0x${at.toString(16)}`);
         assert.equal(found.line, line, `the line at 0x${at.toString(16)}`);
+        assert.equal(found.column, column, `the column at 0x${at.toString(16)}`);
       }
     }
     assert.equal(table.lookup(code + rows.at(-1).end + 1000), null, 'past the code');

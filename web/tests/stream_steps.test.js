@@ -69,9 +69,23 @@ async function nextPause(page, before = 0) {
     marks: [...document.querySelectorAll('.source.editing')].flatMap((section) => {
       const marked = section.querySelector('.cm-step-line');
       const lines = [...section.querySelectorAll('.cm-content .cm-line')];
-      return marked
-        ? [{ file: section.querySelector('h2').textContent, line: lines.indexOf(marked) + 1 }]
-        : [];
+      if (!marked) {
+        return [];
+      }
+      // The operation underlined on the line, with the line's text before it.
+      const operation = marked.querySelector('.cm-step-operation');
+      const range = document.createRange();
+      range.setStart(marked, 0);
+      if (operation) {
+        range.setEndBefore(operation);
+      }
+      return [
+        {
+          file: section.querySelector('h2').textContent,
+          line: lines.indexOf(marked) + 1,
+          operation: operation ? { before: range.toString(), text: operation.textContent } : null,
+        },
+      ];
     }),
     markers: [...document.querySelectorAll('.cm-step-gutter .cm-gutterElement')]
       .filter((marker) => marker.checkVisibility({ visibilityProperty: true }))
@@ -120,7 +134,10 @@ test('cityread: the word read leaves the line end, which the line read then take
     `Paused after cout << on line ${prompt.line} of main.cpp`,
     'the status says the pause to a screen reader',
   );
-  assert.deepEqual(prompt.marks, [{ file: 'main.cpp', line: prompt.line }]);
+  // The first of the line's two <<, the one that has completed, is the one underlined.
+  assert.deepEqual(prompt.marks, [
+    { file: 'main.cpp', line: prompt.line, operation: { before: '    cout ', text: '<<' } },
+  ]);
   assert.deepEqual(prompt.markers, ['▶'], 'the line is marked in the gutter, not by colour alone');
   // A line typed ahead while paused is kept for the word read, which the program pauses after.
   await page.evaluate(() => window.consoleDemo.terminal.focus());
@@ -135,11 +152,22 @@ test('cityread: the word read leaves the line end, which the line read then take
   });
   assert.equal(word.state, 0);
   assert.deepEqual(stream(word, 'cin'), { name: 'cin', unread: '\n', pending: '', position: 4 });
-  assert.deepEqual(word.marks, [{ file: 'main.cpp', line: word.line }]);
+  assert.deepEqual(word.marks, [
+    { file: 'main.cpp', line: word.line, operation: { before: '    cin ', text: '>>' } },
+  ]);
   assert.deepEqual(await faultsInEveryLook(page, 'step-cityread'), []);
   await page.setViewport({ width: 1600, height: 1100 });
   await next(page);
-  const line = (await stepUntil(page, (p) => p.operation === 'getline', word.count)).at(-1);
+  const passed = await stepUntil(page, (p) => p.operation === 'getline', word.count);
+  // The three << of one line, each underlined in its turn.
+  const echoed = await lineOf(page, 'main.cpp', 'cout << "City Name : "');
+  assert.deepEqual(
+    passed.filter((pause) => pause.line === echoed).map((pause) => pause.marks[0].operation),
+    ['    cout ', '    cout << "City Name : " ', '    cout << "City Name : " << city '].map(
+      (before) => ({ before, text: '<<' }),
+    ),
+  );
+  const line = passed.at(-1);
   assert.deepEqual(brief(line), {
     name: 'cin',
     operation: 'getline',
@@ -147,6 +175,9 @@ test('cityread: the word read leaves the line end, which the line read then take
     line: await lineOf(page, 'main.cpp', 'cin.getline(city, size'),
   });
   assert.deepEqual(stream(line, 'cin'), { name: 'cin', unread: '', pending: '', position: 5 });
+  assert.deepEqual(line.marks, [
+    { file: 'main.cpp', line: line.line, operation: { before: '    cin.', text: 'getline' } },
+  ]);
   // Continue: no pause again, the second line read waits for its line, and the run ends.
   await page.click('#stream-continue');
   assert.equal(await page.$eval('#stream-step-text', (t) => t.textContent), '');
@@ -232,7 +263,8 @@ test("the other programs' first pauses", async () => {
     const first = await nextPause(page);
     const line = await lineOf(page, file, words);
     assert.deepEqual(brief(first), { name, operation, file, line }, program);
-    assert.deepEqual(first.marks, [{ file, line }], program);
+    const marks = first.marks.map((mark) => ({ ...mark, operation: mark.operation?.text }));
+    assert.deepEqual(marks, [{ file, line, operation }], program);
     await page.click('#stream-continue');
     await page.browserContext().close();
   }

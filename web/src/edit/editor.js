@@ -47,24 +47,38 @@ const highlightStyle = HighlightStyle.define([
 ]);
 
 // The line a step paused after: outlined, with a ▶ in a gutter of its own, so that neither
-// tells it by colour alone. The field holds the line's start, or null.
+// tells it by colour alone; and on it, where the compiler placed it, the operation itself
+// (the second << of three), underlined. The field holds { from, operation: [from, to] or
+// null }, or null.
 const setStepLine = StateEffect.define();
 const stepLine = StateField.define({
   create: () => null,
-  update(from, transaction) {
+  update(mark, transaction) {
     for (const effect of transaction.effects) {
       if (effect.is(setStepLine)) {
         return effect.value;
       }
     }
-    return from === null ? null : transaction.changes.mapPos(from);
+    if (mark === null || !transaction.docChanged) {
+      return mark;
+    }
+    // Edited while paused: the operation's place is no longer sure, the line's still is.
+    return { from: transaction.changes.mapPos(mark.from), operation: null };
   },
   provide: (field) =>
-    EditorView.decorations.from(field, (from) =>
-      from === null ? Decoration.none : Decoration.set([stepLineMark.range(from)]),
-    ),
+    EditorView.decorations.from(field, (mark) => {
+      if (mark === null) {
+        return Decoration.none;
+      }
+      const marks = [stepLineMark.range(mark.from)];
+      if (mark.operation !== null) {
+        marks.push(stepOperationMark.range(...mark.operation));
+      }
+      return Decoration.set(marks);
+    }),
 });
 const stepLineMark = Decoration.line({ class: 'cm-step-line' });
+const stepOperationMark = Decoration.mark({ class: 'cm-step-operation' });
 
 class StepMarker extends GutterMarker {
   toDOM() {
@@ -75,8 +89,8 @@ const stepMarker = new StepMarker();
 const stepGutter = gutter({
   class: 'cm-step-gutter',
   markers: (view) => {
-    const from = view.state.field(stepLine);
-    return from === null ? RangeSet.empty : RangeSet.of([stepMarker.range(from)]);
+    const mark = view.state.field(stepLine);
+    return mark === null ? RangeSet.empty : RangeSet.of([stepMarker.range(mark.from)]);
   },
   initialSpacer: () => stepMarker,
 });
@@ -146,16 +160,27 @@ export function moveTo(view, line) {
   view.focus();
 }
 
-// Marks the line (from 1) a step paused after and scrolls it into view, without the focus; null
-// takes the mark away.
-export function markStep(view, line) {
-  if (line === null) {
+// Marks the line (from 1) a step paused after, { line, column, operation }, and scrolls it into
+// view, without the focus; with the operation too where its column (from 1) holds its name, as
+// ">>" or "getline". Null takes the mark away.
+export function markStep(view, step) {
+  if (step === null) {
     view.dispatch({ effects: setStepLine.of(null) });
     return;
   }
-  const { from } = view.state.doc.line(Math.min(Math.max(line, 1), view.state.doc.lines));
+  const { doc } = view.state;
+  const line = doc.line(Math.min(Math.max(step.line, 1), doc.lines));
+  const at = step.column === null ? null : line.from + step.column - 1;
+  const named =
+    at !== null &&
+    at + step.operation.length <= line.to &&
+    doc.sliceString(at, at + step.operation.length) === step.operation;
+  const operation = named ? [at, at + step.operation.length] : null;
   view.dispatch({
-    effects: [setStepLine.of(from), EditorView.scrollIntoView(from, { y: 'center' })],
+    effects: [
+      setStepLine.of({ from: line.from, operation }),
+      EditorView.scrollIntoView(line.from, { y: 'center' }),
+    ],
   });
 }
 

@@ -182,7 +182,7 @@ function namesOf(reader, version, strings, offset64) {
   return files.map((file) => file && { path: file.path, folder: folderOf(file) });
 }
 
-// One unit's rows, as ranges [{ start, end, file, line }], from its line program.
+// One unit's rows, as ranges [{ start, end, file, line, column }], from its line program.
 function unitRanges(reader, strings, ranges) {
   let unitLength = reader.u32();
   const offset64 = unitLength === 0xffffffff;
@@ -221,22 +221,23 @@ function runProgram(reader, end, header, files, ranges) {
   let address = 0;
   let file = 1;
   let line = 1;
+  let column = 0; // 0: the line's, no column in particular
   let sequence = [];
-  const row = () => sequence.push({ address, file: files[file], line });
+  const row = () => sequence.push({ address, file: files[file], line, column });
   const endSequence = () => {
     // The linker's tombstone (a function it dropped) starts a sequence at 0 or at -1.
     const start = sequence[0]?.address;
     if (start !== undefined && start !== 0 && start < 0xfffffff0) {
       for (let index = 0; index < sequence.length; index += 1) {
-        const { address: from, file: where, line: at } = sequence[index];
+        const { address: from, file: where, line: at, column: on } = sequence[index];
         const to = sequence[index + 1]?.address ?? address;
         if (to > from && where) {
-          ranges.push({ start: from, end: to, file: where, line: at });
+          ranges.push({ start: from, end: to, file: where, line: at, column: on });
         }
       }
     }
     sequence = [];
-    [address, file, line] = [0, 1, 1];
+    [address, file, line, column] = [0, 1, 1, 0];
   };
   while (reader.at < end) {
     const opcode = reader.u8();
@@ -263,6 +264,8 @@ function runProgram(reader, end, header, files, ranges) {
       line += reader.sleb();
     } else if (opcode === 4) {
       file = reader.uleb();
+    } else if (opcode === 5) {
+      column = reader.uleb();
     } else if (opcode === 8) {
       address += Math.floor((255 - opcodeBase) / lineRange) * minimumLength;
     } else if (opcode === 9) {
@@ -282,10 +285,11 @@ function joined({ path, folder }) {
   return `${folder.replace(/\/$/, '')}/${path}`;
 }
 
-// The line table of a module (its bytes): lookup(offset) gives { path, line } of the code at a
-// byte offset of the module (path as the compiler named the file, joined to its folder, relative
-// to the compilation's folder unless absolute: "main.cpp", "./twice.h"), or
-// null where the module says nothing of it (no line table, code without one).
+// The line table of a module (its bytes): lookup(offset) gives { path, line, column } of the
+// code at a byte offset of the module (path as the compiler named the file, joined to its
+// folder, relative to the compilation's folder unless absolute: "main.cpp", "./twice.h";
+// column from 1, or 0 for none in particular), or null where the module says nothing of it (no
+// line table, code without one).
 export function lineTable(wasm) {
   const bytes = wasm instanceof Uint8Array ? wasm : new Uint8Array(wasm);
   const { code, custom } = sectionsOf(bytes);
@@ -312,7 +316,7 @@ export function lineTable(wasm) {
         } else if (address >= range.end) {
           low = middle + 1;
         } else {
-          return { path: joined(range.file), line: range.line };
+          return { path: joined(range.file), line: range.line, column: range.column };
         }
       }
       return null;

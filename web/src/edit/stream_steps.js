@@ -3,8 +3,9 @@
 // get, getline, seekg...) has completed; operation is the address of its name (a C string),
 // buffer that of the stream's buffer as the platform's stream table lists it, state the
 // stream's state bits (1 bad, 2 end of input, 4 failed). Each report shows the streams as the
-// operation left them, tells the page { type: 'step', operation, stream, state, file, line }
-// and waits for Next or Continue; after Continue a report returns at once, without a pause.
+// operation left them, tells the page { type: 'step', operation, stream, state, file, line,
+// column } and waits for Next or Continue; after Continue a report returns at once, without a
+// pause.
 //
 // The line is the learner's: the innermost frame of the call's stack that lies in one of the
 // learner's files, as the module's line table says (V8 names a wasm frame by its byte offset
@@ -31,16 +32,17 @@ function wasmOffsets() {
   return [...stack.matchAll(WASM_FRAME)].map((match) => parseInt(match[1], 16));
 }
 
-// The learner's file and line for a stack, or nulls where none of its frames is theirs.
+// The learner's file, line and column (from 1; null where the compiler gave none) for a
+// stack, or nulls where none of its frames is theirs.
 export function learnersLine(offsets, table, names) {
   for (const offset of offsets) {
     const place = table.lookup(offset);
     const file = place?.path.replace(/^(\.\/)+/, '');
     if (place !== null && place.line > 0 && names.includes(file)) {
-      return { file, line: place.line };
+      return { file, line: place.line, column: place.column > 0 ? place.column : null };
     }
   }
-  return { file: null, line: null };
+  return { file: null, line: null, column: null };
 }
 
 // The stream_step import (to be made suspending) for a run of wasm, the learner's files being
