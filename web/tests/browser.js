@@ -55,6 +55,22 @@ export function serve(folder = site) {
   });
 }
 
+// Gathers in page.errors what the page throws and leaves uncaught, and, unless consoleErrors is
+// false, what it logs as an error or what counts(message) picks out of its console too: each a
+// fault a test expects none of.
+export function gatherErrors(page, { consoleErrors = true, counts = () => false } = {}) {
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(String(error)));
+  if (consoleErrors) {
+    page.on('console', (message) => {
+      if (message.type() === 'error' || counts(message)) {
+        page.errors.push(message.text());
+      }
+    });
+  }
+  return page;
+}
+
 // Headless Chromium with a profile of its own, removed on close; the sandbox is left out only
 // where Chromium refuses it, when running as root.
 export async function launch() {

@@ -8,6 +8,7 @@ import { test } from 'node:test';
 import {
   exitStatus,
   faultsInEveryLook,
+  gatherErrors,
   rendererMemory,
   screen,
   until,
@@ -24,16 +25,10 @@ async function open(
   program,
   { inContext = served.context, withoutPromiseIntegration = false } = {},
 ) {
-  const page = await inContext.newPage();
+  // The WASI shim's debug lines ("wasi: ...") are not for the learner's console either.
+  const counts = (message) => message.text().includes('wasi:');
+  const page = gatherErrors(await inContext.newPage(), { counts });
   await page.setViewport({ width: 1600, height: 1000 });
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(String(error)));
-  page.on('console', (message) => {
-    // The WASI shim's debug lines ("wasi: ...") are not for the learner's console either.
-    if (message.type() === 'error' || message.text().includes('wasi:')) {
-      page.errors.push(message.text());
-    }
-  });
   if (withoutPromiseIntegration) {
     await page.evaluateOnNewDocument(() => {
       delete WebAssembly.Suspending;

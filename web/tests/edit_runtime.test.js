@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { exitStatus, screen, untilExit, untilScreen } from './browser.js';
+import { exitStatus, gatherErrors, screen, untilExit, untilScreen } from './browser.js';
 import { servedSite } from './served_site.js';
 
 const served = servedSite({ shareContext: true });
@@ -21,15 +21,8 @@ using namespace platform;
 
 // twobase's page in the edit mode, with errors on the page gathered for expectNoErrors.
 async function editing() {
-  const page = await served.context.newPage();
+  const page = gatherErrors(await served.context.newPage());
   await page.setViewport({ width: 1600, height: 1000 });
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(String(error)));
-  page.on('console', (message) => {
-    if (message.type() === 'error') {
-      page.errors.push(message.text());
-    }
-  });
   await page.goto(`${served.server.url}twobase.html`);
   await page.waitForFunction(() => window.consoleDemo !== undefined);
   await page.evaluate(() => window.consoleDemo.edit());

@@ -3,15 +3,13 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { untilScreen } from './browser.js';
+import { gatherErrors, untilScreen } from './browser.js';
 import { servedSite } from './served_site.js';
 
 const served = servedSite();
 
 async function open(context, path, { withoutPromiseIntegration = false } = {}) {
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(String(error)));
+  const page = gatherErrors(await context.newPage(), { consoleErrors: false });
   page.requested = [];
   page.on('request', (request) => page.requested.push(request.url()));
   if (withoutPromiseIntegration) {

@@ -17,7 +17,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { writeServiceWorker } from '../tools/edit_site.mjs';
-import { launch, screen, serve, site, untilExit, untilScreen } from './browser.js';
+import { gatherErrors, launch, screen, serve, site, untilExit, untilScreen } from './browser.js';
 
 let browser;
 const copies = [];
@@ -84,9 +84,7 @@ async function served(folder = site) {
 }
 
 async function open(context, url) {
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(String(error)));
+  const page = gatherErrors(await context.newPage(), { consoleErrors: false });
   await page.goto(url);
   return page;
 }

@@ -4,15 +4,13 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { exitStatus, screen, untilExit, untilScreen } from './browser.js';
+import { exitStatus, gatherErrors, screen, untilExit, untilScreen } from './browser.js';
 import { servedSite } from './served_site.js';
 
 const served = servedSite();
 
 async function open(context, program) {
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(String(error)));
+  const page = gatherErrors(await context.newPage(), { consoleErrors: false });
   await page.goto(`${served.server.url}${program}.html`);
   await page.waitForFunction(() => window.consoleDemo !== undefined);
   return page;

@@ -13,19 +13,9 @@ import { servedSite } from './served_site.js';
 const served = servedSite();
 const COMPILE_LIMIT = 120000; // the first compile fetches the compiler and the step archive
 
+// The program's page in the edit mode.
 async function open(program) {
-  const context = await served.browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport({ width: 1600, height: 1100 });
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(String(error)));
-  page.on('console', (message) => {
-    if (message.type() === 'error') {
-      page.errors.push(message.text());
-    }
-  });
-  await page.goto(`${served.server.url}${program}.html`);
-  await page.waitForFunction(() => window.consoleDemo !== undefined);
+  const page = await served.open(program);
   await page.evaluate(() => window.consoleDemo.edit());
   return page;
 }

@@ -13,21 +13,7 @@ import { servedSite } from './served_site.js';
 
 const served = servedSite();
 
-async function open(program) {
-  const context = await served.browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport({ width: 1600, height: 1100 });
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(String(error)));
-  page.on('console', (message) => {
-    if (message.type() === 'error') {
-      page.errors.push(message.text());
-    }
-  });
-  await page.goto(`${served.server.url}${program}.html`);
-  await page.waitForFunction(() => window.consoleDemo !== undefined);
-  return page;
-}
+const open = (program) => served.open(program);
 
 const streamView = (page) => page.evaluate(() => window.consoleDemo.streamView());
 
