@@ -30,6 +30,10 @@ add_custom_target(wasi_sysroot DEPENDS ${WASI_SYSROOT}/.unpacked)
 
 include(runtime/runtime.cmake)
 
+# What every build for WASI beside this one is configured with: the toolchain, the compiler
+# package's sysroot and the runtime with exceptions.
+set(WASI_TOOLCHAIN_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/wasi.cmake
+                        -DWASI_SYSROOT=${WASI_SYSROOT} -DWASI_RUNTIME=${WASI_RUNTIME})
 set(WASI_BUILD ${CMAKE_BINARY_DIR}/wasi)
 set(WASI_PLATFORM_PREFIX ${CMAKE_BINARY_DIR}/wasi-platform CACHE INTERNAL "")
 # The platform's library and the C++ runtime installed beside it, which the page links.
@@ -42,8 +46,7 @@ ExternalProject_Add(wasi_build
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${WASI_BUILD}
     CMAKE_GENERATOR Ninja
-    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/wasi.cmake
-               -DWASI_SYSROOT=${WASI_SYSROOT} -DWASI_RUNTIME=${WASI_RUNTIME}
+    CMAKE_ARGS ${WASI_TOOLCHAIN_ARGS}
                -DCMAKE_BUILD_TYPE=MinSizeRel -DDEMOS_TESTS=OFF
                -DCMAKE_INSTALL_PREFIX=${WASI_PLATFORM_PREFIX}
     # Installed by the build step itself, which names the library as what it makes: a library
@@ -64,8 +67,7 @@ ExternalProject_Add(wasi_tables
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${WASI_TABLES}
     CMAKE_GENERATOR Ninja
-    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/wasi.cmake
-               -DWASI_SYSROOT=${WASI_SYSROOT} -DWASI_RUNTIME=${WASI_RUNTIME}
+    CMAKE_ARGS ${WASI_TOOLCHAIN_ARGS}
                -DCMAKE_BUILD_TYPE=Release -DDEMOS_TESTS=ON -DDEMOS_GTEST_SOURCE=/usr/src/googletest
     BUILD_COMMAND ${CMAKE_COMMAND} --build ${WASI_TABLES} --target platform_tables
     INSTALL_COMMAND ""

@@ -28,7 +28,6 @@ const FILES = 32; // where the file entries start
 const NONE = Object.freeze([]);
 const decoder = new TextDecoder();
 
-
 const text = (bytes) => decoder.decode(bytes);
 
 function cString(bytes, address) {
